@@ -1,0 +1,20 @@
+// Polygon mode, letterboxed viewport, perspective and base view.
+#pragma once
+
+namespace vornelt {
+
+struct LetterboxRows {
+    short bottom;  // px, first row of the viewport
+    short top;     // px, row above the last row of the viewport
+    int height;    // px, top - bottom
+};
+
+// The viewport rows for a letterbox level in a window windowHeight pixels high.
+LetterboxRows letterboxRows(int letterbox, int windowHeight);
+// Vertical field of view (degrees) handed to the perspective, never below 1.
+double perspectiveFovy(int fieldOfView, int letterbox);
+
+// Rebuilds the projection and modelview matrices; leaves GL_MODELVIEW current.
+void applyProjection();
+
+}  // namespace vornelt

@@ -1,0 +1,20 @@
+// Process entry, the window and the toolkit callbacks.
+#pragma once
+
+namespace vornelt {
+
+extern int windowWidth;   // px, written only by handleReshape
+extern int windowHeight;  // px, written only by handleReshape
+
+// The toolkit's elapsed-time clock, ms. The only place the clock is read.
+int readElapsedMs();
+
+void handleReshape(int width, int height);
+void handleIdle();
+void handleDisplay();
+void initialiseScene();
+
+// Everything main does: toolkit start, window, callbacks, scene, main loop.
+int runVornelt(int argc, char** argv);
+
+}  // namespace vornelt

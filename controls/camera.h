@@ -1,0 +1,35 @@
+// The camera pose, the automatic and manual camera, and the pointer callbacks.
+#pragma once
+
+namespace vornelt {
+
+extern double pitch;  // degrees about x, never wrapped
+extern double yaw;    // degrees about y, never wrapped
+extern double roll;   // degrees about z; only the automatic camera changes it
+extern double posX;   // world units; the view is translated by the negated position
+extern double posY;
+extern double posZ;
+
+constexpr int pointerReferenceX = 450;  // px, window x from which pointer offsets are measured
+constexpr int pointerReferenceY = 350;  // px, window y (growing downward)
+
+extern int pointerDx;       // px, pointer x - 450 at the last report
+extern int pointerDy;       // px, pointer y - 350 at the last report
+extern int pointerMoved;    // flag: a report arrived since the manual camera last re-centred
+extern int leftButtonDown;  // flag: stored only
+extern int arrowKeys;       // bit mask of held arrow keys
+
+constexpr int arrowLeft = 1;
+constexpr int arrowRight = 2;
+constexpr int arrowUp = 4;
+constexpr int arrowDown = 8;
+
+// Updates the pose and multiplies the camera transform onto the modelview matrix.
+void applyCamera();
+// Moves the camera in the horizontal plane by the held arrow keys.
+void steerCamera();
+
+void handlePointerMotion(int x, int y);
+void handleMouseButton(int button, int state, int x, int y);
+
+}  // namespace vornelt

@@ -1,0 +1,22 @@
+// The bank of 99 sine oscillators whose frequencies wander at random.
+#pragma once
+
+namespace vornelt {
+
+class SimSettings;
+
+constexpr int oscillatorCount = 99;
+
+extern double frequency[oscillatorCount];        // current frequency (may be negative)
+extern double targetFrequency[oscillatorCount];  // frequency eased towards while enabled
+extern double phase[oscillatorCount];            // accumulated phase, never wrapped
+extern int enabled[oscillatorCount];             // flag: 1 eases to the target, 0 decays
+
+// Seeds oscillators 1..count-1 (index 0 is never seeded): two draws each.
+void seedOscillators(int count);
+// Advances oscillators 0..count-1 by one frame of delta seconds.
+void advanceOscillators(int count, float delta, const SimSettings& settings, int paused);
+// (sin(rate * phase[index]) * 0.5 + 0.5) * span + base.
+double oscillate(int index, double rate, double span, double base);
+
+}  // namespace vornelt

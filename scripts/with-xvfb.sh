@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs a command on a private virtual X display (1024x768x24), chosen by the server
+# itself so that parallel runs never collide. Usage: with-xvfb.sh COMMAND [ARGS...]
+# VORNELT_XVFB_SCREEN overrides the screen geometry (e.g. 800x600x24).
+set -euo pipefail
+screen=${VORNELT_XVFB_SCREEN:-1024x768x24}
+tmp=$(mktemp -d)
+cleanup() {
+  if [[ -n "${xvfb_pid:-}" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+mkfifo "$tmp/fd"
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp +extension GLX 3>"$tmp/fd" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+if ! read -r -t 30 display <"$tmp/fd"; then
+  echo "with-xvfb: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1
+fi
+export DISPLAY=":$display"
+set +e
+"$@"
+status=$?
+exit $status
