@@ -30,7 +30,7 @@ public:
     float lightRotateSpeed;  // factor on oscillators 50..98; default 1.0
 };
 
-extern SimSettings simSettings;  // the one instance (defined with the overlay in app/window.cpp)
+extern SimSettings simSettings;  // the one instance (defined in app/objects.cpp)
 extern int paused;               // flag: 1 freezes the automatic camera and oscillators 0..9
 
 // Restores every setting and the motion state to the defaults, and reseeds the generator.

@@ -31,6 +31,6 @@ public:
     unsigned int fontTexture;  // GL texture name of the glyph sheet
 };
 
-extern MessageOverlay messageOverlay;  // the one instance (defined in app/window.cpp)
+extern MessageOverlay messageOverlay;  // the one instance (defined in app/objects.cpp)
 
 }  // namespace vornelt
