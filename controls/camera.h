@@ -26,6 +26,9 @@ constexpr int arrowDown = 8;
 
 // Updates the pose and multiplies the camera transform onto the modelview matrix.
 void applyCamera();
+// The GL-free part of applyCamera: the automatic or manual pose update (with steering).
+// Returns 1 when a pointer report was consumed and the pointer must be re-centred.
+int updateCameraPose();
 // Moves the camera in the horizontal plane by the held arrow keys.
 void steerCamera();
 

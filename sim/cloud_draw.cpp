@@ -1,0 +1,59 @@
+// The particle cloud's GL side: the per-frame step and the billboard drawing.
+#include <GL/gl.h>
+
+#include "app/clock.h"
+#include "controls/camera.h"
+#include "controls/settings.h"
+#include "sim/cloud.h"
+#include "textures/texture_table.h"
+
+namespace vornelt {
+
+void stepCloud() {
+    if (!advanceCycle()) return;
+    moveCloud();
+    glPushMatrix();
+    drawCloud();
+    glPopMatrix();
+}
+
+void drawCloud() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);  // tested against the scene, but particles never hide each other
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, particleTexture);
+
+    const float h = static_cast<float>(simSettings.objectSize * 0.006);  // half size
+    const float turnYaw = static_cast<float>(-yaw);
+    const float turnPitch = static_cast<float>(-pitch);
+    for (int i = 0; i < particleCount; ++i) {
+        glColor3d(brightness * red[i], brightness * green[i], brightness * blue[i]);
+        glPushMatrix();
+        glTranslatef(static_cast<float>(positionX[i]), static_cast<float>(positionY[i]),
+                     static_cast<float>(positionZ[i]));
+        // Undo the camera's yaw and pitch in reverse order: the quad faces the screen.
+        glRotatef(turnYaw, 0.0f, 1.0f, 0.0f);
+        glRotatef(turnPitch, 1.0f, 0.0f, 0.0f);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2f(-h, -h);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex2f(h, -h);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex2f(h, h);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex2f(-h, h);
+        glEnd();
+        glPopMatrix();
+    }
+
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace vornelt
