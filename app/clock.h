@@ -13,6 +13,8 @@ extern int framesThisSecond;       // frames since the last whole-second mark
 extern double nextSecondMark;      // s, next time at which frameRate is published
 extern int frameRate;              // frames per second, as last published (30 until the first mark)
 extern float brightness;           // 0..1, colour factor of the particles
+extern std::uint32_t lastToolkitMs;  // ms, the last raw toolkit reading folded in
+extern int clockStarted;             // flag: a first reading has been folded in
 
 // Folds one reading of the toolkit's clock (ms, 32-bit, may wrap or step back) into
 // monotonicMs and elapsedMs. A backward step counts as no time.

@@ -7,6 +7,8 @@ namespace vornelt {
 extern unsigned int pictureTexture;  // GL texture name holding the last frame's picture (0 = none)
 extern int pictureWidth;             // px, size of the saved picture (0 = nothing saved)
 extern int pictureHeight;            // px
+extern int pictureTextureWidth;      // px, allocated size of pictureTexture (a power of two)
+extern int pictureTextureHeight;     // px
 
 // Copies the finished frame's colour buffer into pictureTexture.
 void savePicture();

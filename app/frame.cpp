@@ -1,0 +1,116 @@
+#include "app/frame.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+#include "app/clock.h"
+#include "app/hyperspace.h"
+#include "app/projection.h"
+#include "app/random.h"
+#include "app/window.h"
+#include "controls/camera.h"
+#include "controls/keys.h"
+#include "controls/oscillators.h"
+#include "controls/settings.h"
+#include "overlay/help.h"
+#include "overlay/message_overlay.h"
+#include "sim/cloud.h"
+#include "textures/texture_table.h"
+
+namespace vornelt {
+
+float quitTime = 0.0f;
+
+void reseedNowAndThen() {
+    if (randomUpTo(1.0) < 0.1) seedRandom(static_cast<std::uint32_t>(elapsedMs));
+}
+
+void updateFrameTime() {
+    const double t = clockSeconds();
+    nowSeconds = static_cast<float>(t);
+    // A long frame (a stall, a slow start) counts as 0.05 s rather than its length.
+    frameDelta = static_cast<float>(t - previousSeconds);
+    if (static_cast<double>(frameDelta) > 0.1) frameDelta = 0.05f;
+    // The double time, not the float one: a float second count loses the milliseconds
+    // after some hours and would make the delta jitter.
+    previousSeconds = t;
+}
+
+void countFrame() {
+    framesThisSecond += 1;
+    if (nowSeconds >= nextSecondMark) {
+        nextSecondMark += 1.0;  // one mark per frame at most, so a stall is caught up slowly
+        frameRate = framesThisSecond;
+        framesThisSecond = 0;
+    }
+}
+
+void fadeIn() {
+    if (nowSeconds < 3.0f) brightness = static_cast<float>(nowSeconds / 3.0);
+}
+
+int fadeOut() {
+    if (quitTime == 0.0f) return 0;
+    brightness = static_cast<float>(1.0 - (static_cast<double>(nowSeconds) - quitTime) / 2.0);
+    return static_cast<double>(brightness) < 0.02 ? 1 : 0;
+}
+
+void frameStep() {
+    // Random: one draw every frame, and now and then a fresh seed from the clock.
+    reseedNowAndThen();
+
+    // Time: seconds, the clamped frame delta, the wandering oscillators.
+    updateFrameTime();
+    advanceOscillators(oscillatorCount, frameDelta, simSettings, paused);
+    countFrame();
+    fadeIn();
+
+    // View: letterboxed perspective and base view, then the camera on top.
+    applyProjection();
+    applyCamera();
+
+    // Picture: cleared, or in hyperspace the previous frame's picture carried on.
+    if (simSettings.blanking != 0 || forceClear != 0 || restorePicture() == 0) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    forceClear = 0;
+
+    // Scene: the particle cloud's cycle, motion and drawing.
+    stepCloud();
+
+    // Overlays: the message line, the frame-rate counter, the help screen.
+    if (messageOverlay.expiryTime != 0.0) messageOverlay.redraw();
+    if (simSettings.showFrameRate != 0) messageOverlay.drawFrameRate(frameRate);
+    if (helpVisible != 0) drawHelpScreen();
+
+    // Quit: after Escape the particles fade out, then the program ends in this frame,
+    // which is never shown.
+    if (fadeOut() != 0) {
+        deleteTextures();
+        releasePicture();
+        std::exit(0);
+    }
+
+    // Title: slides down from the top edge during the first ten seconds. It is not
+    // remembered as a message.
+    if (nowSeconds < 10.0f) {
+        messageOverlay.rememberText = 0;
+        const int x = static_cast<int>(windowWidth * 0.05);
+        const int y = static_cast<int>(nowSeconds / 8.0 * windowHeight);
+        messageOverlay.drawText("Vornelt", static_cast<short>(x), static_cast<short>(y), 40.0f);
+        messageOverlay.rememberText = 1;
+    }
+
+    // Errors: any pending GL error goes to the message line.
+    messageOverlay.checkGlError();
+
+    // Hyperspace: keep the finished picture, since the swap may not keep the back buffer.
+    if (simSettings.blanking == 0) {
+        savePicture();
+    } else {
+        forgetPicture();
+    }
+}
+
+}  // namespace vornelt

@@ -1,0 +1,94 @@
+#include "app/window.h"
+
+#include <GL/freeglut.h>
+
+#include "app/clock.h"
+#include "app/frame.h"
+#include "app/projection.h"
+#include "app/random.h"
+#include "controls/camera.h"
+#include "controls/keys.h"
+#include "controls/oscillators.h"
+#include "controls/settings.h"
+#include "overlay/message_overlay.h"
+#include "textures/texture_table.h"
+
+namespace vornelt {
+
+int windowWidth = 0;
+int windowHeight = 0;
+
+int readElapsedMs() { return glutGet(GLUT_ELAPSED_TIME); }
+
+void handleReshape(int width, int height) {
+    windowWidth = width;
+    windowHeight = height;
+    glViewport(0, 0, width, height);
+}
+
+void handleIdle() { glutPostRedisplay(); }
+
+void handleDisplay() {
+    advanceClock(readElapsedMs());
+    frameStep();
+    glutSwapBuffers();
+}
+
+void initialiseScene() {
+    resetSettings();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    applyProjection();
+
+    // Fixed state. Fog and lighting are configured but never switched on; blending and
+    // the alpha test are switched on, with their own functions, only around drawing.
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
+    glMateriali(GL_FRONT_AND_BACK, GL_SHININESS, 5);
+    glShadeModel(GL_SMOOTH);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    const GLfloat fogColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glFogfv(GL_FOG_COLOR, fogColour);
+    glFogf(GL_FOG_START, 0.5f);
+    glFogf(GL_FOG_END, 10.0f);
+    glFogf(GL_FOG_DENSITY, 0.1f);
+
+    seedOscillators(oscillatorCount);
+    createTextures();
+    messageOverlay.post("Press ? key for Help Screen");
+
+    // The pointer starts at the mouse-look reference point, so it reports no offset.
+    glutWarpPointer(pointerReferenceX, pointerReferenceY);
+    glutSetCursor(GLUT_CURSOR_NONE);
+}
+
+int runVornelt(int argc, char** argv) {
+    glutInit(&argc, argv);
+    // The toolkit's clock has another origin before it is initialised, so the first
+    // reading (the seed, and the first message's expiry) is taken right after.
+    advanceClock(readElapsedMs());
+    seedRandom(static_cast<std::uint32_t>(elapsedMs));
+
+    // No initial size is asked for: the window is full screen before its first frame.
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutCreateWindow("Vornelt");
+    glutFullScreen();
+
+    glutKeyboardFunc(handleKey);
+    glutSpecialFunc(handleSpecialKey);
+    glutSpecialUpFunc(handleSpecialKeyUp);
+    glutMouseFunc(handleMouseButton);
+    glutPassiveMotionFunc(handlePointerMotion);
+    glutMotionFunc(handlePointerMotion);
+    glutReshapeFunc(handleReshape);
+    glutDisplayFunc(handleDisplay);
+    glutIdleFunc(handleIdle);
+
+    initialiseScene();
+    glutMainLoop();
+    return 0;
+}
+
+}  // namespace vornelt
