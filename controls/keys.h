@@ -14,4 +14,21 @@ void handleExtraKey(unsigned char key);
 void handleSpecialKey(int key, int x, int y);
 void handleSpecialKeyUp(int key, int x, int y);
 
+// The value a scaling key stores: value x factor, computed in double and stored as
+// float. A product that would not be a normal float (overflow to infinity, underflow
+// to a denormal or to zero, NaN) is refused and the old value is returned, so a speed
+// pressed to either end of the range stays where its inverse key can bring it back.
+float scaledSetting(float value, double factor);
+// The value a stepping key stores: value + step, computed in double and stored as
+// float. Zero and values near it are ordinary here; only a result beyond the float
+// range is refused, returning the old value.
+float steppedSetting(float value, double step);
+
+// 0 becomes 1, anything else 0.
+int toggled(int flag);
+// The letterbox level after the next press of the letterbox key, which walks up from
+// 0 to 6 and back down to 0; updates cycle, realigning it first when its absolute
+// value no longer matches level (after a reset, for instance).
+int nextLetterboxLevel(int& cycle, int level);
+
 }  // namespace vornelt
