@@ -1,5 +1,12 @@
 #include "overlay/message_overlay.h"
 
+#include <GL/freeglut.h>
+
+#include <cstdio>
+
+#include "app/clock.h"
+#include "app/window.h"
+
 namespace vornelt {
 
 MessageOverlay::MessageOverlay()
@@ -14,5 +21,60 @@ MessageOverlay::MessageOverlay()
       fontTexture(0) {}
 
 MessageOverlay::~MessageOverlay() {}
+
+void MessageOverlay::post(const char* text) {
+    char buffer[messageBufferSize];
+    std::snprintf(buffer, sizeof buffer, "%s", text);  // the text, never a format
+    drawText(buffer, static_cast<short>(messageX), static_cast<short>(messageY), messageGlyphSize);
+    expiryTime = clockSeconds() + messageLifetime;
+}
+
+void MessageOverlay::postInt(const char* format, int value) {
+    char buffer[messageBufferSize];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    drawText(buffer, static_cast<short>(messageX), static_cast<short>(messageY), messageGlyphSize);
+    expiryTime = clockSeconds() + messageLifetime;
+}
+
+void MessageOverlay::postReal(const char* format, double value) {
+    char buffer[messageBufferSize];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    drawText(buffer, static_cast<short>(messageX), static_cast<short>(messageY), messageGlyphSize);
+    expiryTime = clockSeconds() + messageLifetime;
+}
+
+void MessageOverlay::redraw() {
+    const double now = clockSeconds();
+    if (now < expiryTime) {
+        drawText(lastText, static_cast<short>(lastTextX), static_cast<short>(lastTextY),
+                 messageGlyphSize);
+    } else {
+        expiryTime = 0.0;
+    }
+}
+
+void MessageOverlay::drawFrameRate(int rate) {
+    rememberText = 0;
+    char line[messageBufferSize];
+    formatFrameRate(line, rate);
+    drawText(line, static_cast<short>(windowWidth - 120), static_cast<short>(messageY),
+             messageGlyphSize);
+    rememberText = 1;
+}
+
+void MessageOverlay::checkGlError() {
+    rememberText = 0;
+    const GLenum code = glGetError();
+    if (code != GL_NO_ERROR) {
+        const char* description = reinterpret_cast<const char*>(gluErrorString(code));
+        char line[messageBufferSize];
+        formatGlError(line, code, description);
+        const int x = static_cast<int>(windowWidth * 0.4);
+        drawText(line, static_cast<short>(x), static_cast<short>(messageY), messageGlyphSize);
+        // The last posted message comes back for the next three seconds.
+        expiryTime = clockSeconds() + messageLifetime;
+    }
+    rememberText = 1;
+}
 
 }  // namespace vornelt

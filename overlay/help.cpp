@@ -1,0 +1,19 @@
+#include "overlay/help.h"
+
+#include "app/window.h"
+#include "overlay/message_overlay.h"
+
+namespace vornelt {
+
+void drawHelpScreen() {
+    // The help lines must never become the stored message.
+    messageOverlay.rememberText = 0;
+    HelpEntry entries[helpEntryCount];
+    layoutHelpScreen(windowHeight, entries);
+    for (const HelpEntry& entry : entries) {
+        messageOverlay.drawText(entry.text, entry.x, entry.y, entry.size);
+    }
+    messageOverlay.rememberText = 1;
+}
+
+}  // namespace vornelt
