@@ -1,0 +1,170 @@
+// The camera's pose update, steering and pointer callbacks, without GL.
+#include <GL/freeglut_std.h>  // button and state constants only; no toolkit calls here
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/clock.h"
+#include "controls/camera.h"
+#include "controls/oscillators.h"
+#include "controls/settings.h"
+
+namespace vornelt {
+namespace {
+
+class CameraTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        simSettings.cameraMode = 1;
+        paused = 0;
+        pitch = yaw = roll = 0.0;
+        posX = posY = posZ = 0.0;
+        pointerDx = pointerDy = 0;
+        pointerMoved = 0;
+        leftButtonDown = 0;
+        arrowKeys = 0;
+        frameDelta = 0.05f;
+        for (int i = 1; i <= 6; ++i) phase[i] = 0.7 * i;
+    }
+};
+
+TEST_F(CameraTest, OneReportKeepsTurningTheViewEveryManualFrame) {
+    handlePointerMotion(480, 350);
+    for (int frame = 1; frame <= 4; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(updateCameraPose(), frame == 1 ? 1 : 0) << "re-centred once per report";
+        EXPECT_NEAR(yaw, 3.0 * frame, 1e-9);
+        EXPECT_EQ(pitch, 0.0);
+    }
+    // A report below the reference point turns the view downward instead.
+    handlePointerMotion(450, 360);
+    EXPECT_EQ(updateCameraPose(), 1);
+    EXPECT_EQ(updateCameraPose(), 0);
+    EXPECT_NEAR(pitch, 2.0, 1e-9);
+    EXPECT_NEAR(yaw, 12.0, 1e-9);
+    EXPECT_EQ(roll, 0.0);
+}
+
+// Each held combination moves the camera in the horizontal plane by step = 2 x frameDelta.
+TEST_F(CameraTest, ArrowKeysSteerAlongTheYaw) {
+    const double step = 0.1f;  // 2 x 0.05, held as float
+    const double root2 = std::sqrt(2.0);
+    struct Case {
+        const char* name;
+        int keys;
+        double yawDegrees;
+        double dx, dz;
+    };
+    const Case cases[] = {
+        {"left", arrowLeft, 0.0, -step, 0.0},
+        {"right", arrowRight, 0.0, step, 0.0},
+        {"up", arrowUp, 0.0, 0.0, -step},
+        {"down", arrowDown, 0.0, 0.0, step},
+        {"up, turned right", arrowUp, 90.0, step, 0.0},
+        {"left, turned round", arrowLeft, 180.0, step, 0.0},
+        {"left+right cancel", arrowLeft | arrowRight, 37.0, 0.0, 0.0},
+        {"up+down cancel", arrowUp | arrowDown, 37.0, 0.0, 0.0},
+        {"up+left diagonal", arrowUp | arrowLeft, 0.0, -step, -step},  // sqrt(2) x step
+        {"up+right at 45", arrowUp | arrowRight, 45.0, step * root2, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        yaw = c.yawDegrees;
+        posX = posZ = 0.0;
+        posY = 0.25;
+        pitch = 30.0;  // ignored by steering
+        arrowKeys = c.keys;
+        handlePointerMotion(450, 350);  // a report at the reference point: no turning
+        EXPECT_EQ(updateCameraPose(), 1);
+        EXPECT_NEAR(posX, c.dx, 1e-6);
+        EXPECT_NEAR(posZ, c.dz, 1e-6);
+        EXPECT_EQ(posY, 0.25);
+        EXPECT_EQ(yaw, c.yawDegrees);
+    }
+}
+
+TEST_F(CameraTest, ArrowKeysMoveOnlyOnFramesAfterAReport) {
+    arrowKeys = arrowUp;
+    EXPECT_EQ(updateCameraPose(), 0);
+    EXPECT_EQ(posZ, 0.0);
+
+    handlePointerMotion(450, 350);
+    updateCameraPose();
+    const double afterOne = posZ;
+    EXPECT_NEAR(afterOne, -0.1, 1e-6);
+
+    updateCameraPose();
+    updateCameraPose();
+    EXPECT_EQ(posZ, afterOne);
+}
+
+// The automatic camera follows oscillators 1..6 unless paused; pointer reports are
+// recorded but left for the manual camera.
+TEST_F(CameraTest, AutomaticCameraFollowsOscillatorsUnlessPaused) {
+    simSettings.cameraMode = 0;
+    const double held[] = {11.0, 22.0, 33.0, 0.4, 0.5, 0.6};
+    auto setPose = [&] {
+        pitch = held[0], yaw = held[1], roll = held[2];
+        posX = held[3], posY = held[4], posZ = held[5];
+    };
+    auto osc = [](int i, double rate, double span, double base) {
+        return (std::sin(rate * phase[i]) * 0.5 + 0.5) * span + base;
+    };
+
+    setPose();
+    handlePointerMotion(500, 300);
+    EXPECT_EQ(updateCameraPose(), 0);
+    EXPECT_EQ(pointerMoved, 1);
+    EXPECT_EQ(pitch, osc(1, 0.1, 1000.0, -500.0));
+    EXPECT_EQ(yaw, osc(2, 0.1, 1000.0, -500.0));
+    EXPECT_EQ(roll, osc(3, 0.1, 1000.0, -500.0));
+    EXPECT_EQ(posX, osc(4, 10.0, 0.2, -0.1));
+    EXPECT_EQ(posY, osc(5, 10.0, 0.2, -0.1));
+    EXPECT_EQ(posZ, osc(6, 10.0, 0.1, -0.05));
+
+    for (int mode : {0, 2}) {  // paused automatic, and a mode no key produces
+        SCOPED_TRACE(mode);
+        simSettings.cameraMode = mode;
+        paused = mode == 0;
+        setPose();
+        EXPECT_EQ(updateCameraPose(), 0);
+        const double now[] = {pitch, yaw, roll, posX, posY, posZ};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(now[i], held[i]) << i;
+    }
+
+    // Pausing does not stop the manual camera; the pending report is consumed now.
+    simSettings.cameraMode = 1;
+    paused = 1;
+    EXPECT_EQ(updateCameraPose(), 1);
+    EXPECT_NEAR(yaw, held[1] + 5.0, 1e-9);
+    EXPECT_NEAR(pitch, held[0] - 5.0, 1e-9);
+    EXPECT_EQ(roll, held[2]);
+}
+
+TEST_F(CameraTest, OnlyTheLeftButtonCountsAsAReport) {
+    struct Case {
+        int button, state;
+        int down, dx, dy, moved;
+    };
+    const Case cases[] = {
+        {GLUT_RIGHT_BUTTON, GLUT_DOWN, 7, 7, 7, 0},
+        {GLUT_RIGHT_BUTTON, GLUT_UP, 7, 7, 7, 0},
+        {GLUT_MIDDLE_BUTTON, GLUT_DOWN, 7, 7, 7, 0},
+        {GLUT_MIDDLE_BUTTON, GLUT_UP, 7, 7, 7, 0},
+        {GLUT_LEFT_BUTTON, GLUT_DOWN, 1, 10, -50, 1},
+        {GLUT_LEFT_BUTTON, GLUT_UP, 0, 10, -50, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << c.button << " state " << c.state);
+        leftButtonDown = pointerDx = pointerDy = 7;
+        pointerMoved = 0;
+        handleMouseButton(c.button, c.state, 460, 300);
+        EXPECT_EQ(leftButtonDown, c.down);
+        EXPECT_EQ(pointerDx, c.dx);
+        EXPECT_EQ(pointerDy, c.dy);
+        EXPECT_EQ(pointerMoved, c.moved);
+    }
+}
+
+}  // namespace
+}  // namespace vornelt

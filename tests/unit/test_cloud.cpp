@@ -1,0 +1,239 @@
+// The cloud's cycle, spawning and motion, without GL.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/random.h"
+#include "controls/oscillators.h"
+#include "controls/settings.h"
+#include "sim/cloud.h"
+
+namespace vornelt {
+namespace {
+
+void fillCloud(double position, double velocity, double colour) {
+    for (int i = 0; i < particleCount; ++i) {
+        positionX[i] = positionY[i] = positionZ[i] = position;
+        velocityX[i] = velocityY[i] = velocityZ[i] = velocity;
+        red[i] = green[i] = blue[i] = colour;
+    }
+}
+
+class CloudTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cycleTimer = 0.0;
+        brightness = 1.0f;
+        frameDelta = 0.0625f;
+        simSettings.mainSpeed = 10.0f;
+        simSettings.speed = 1.0f;
+        simSettings.simOption = 0;
+        phase[7] = 0.3;
+        phase[8] = 2.1;
+        fillCloud(0.0, 0.0, 0.0);
+    }
+};
+
+// 1/16 s frames from the start of a cycle: the exact phase boundaries.
+TEST_F(CloudTest, SixteenthSecondFramesWalkThroughEmptyRunAndSpawn) {
+    fillCloud(0.25, 0.5, 0.75);  // stands for the previous cycle's particles
+    seedRandom(4242);
+    brightness = 0.3f;
+
+    for (int frame = 1; frame <= 31; ++frame) {
+        EXPECT_EQ(advanceCycle(), 0) << "frame " << frame;
+    }
+    EXPECT_EQ(cycleTimer, 1.9375);
+
+    // Exactly 2.0 is not inside the spawn window: the old particles run.
+    EXPECT_EQ(advanceCycle(), 1);
+    EXPECT_EQ(cycleTimer, 2.0);
+    EXPECT_EQ(velocityX[0], 0.5);
+    EXPECT_EQ(randomState, 4242u) << "no draws before the spawn";
+    EXPECT_EQ(brightness, 0.3f);
+
+    // 2.0625 spawns (exactly 6000 draws), jumps to 3.0 and shows nothing yet.
+    EXPECT_EQ(advanceCycle(), 0);
+    EXPECT_EQ(cycleTimer, 3.0);
+    EXPECT_EQ(brightness, 1.0f);
+    EXPECT_EQ(positionX[0], 0.0);
+    EXPECT_NE(velocityX[0], 0.5);
+    const std::uint32_t afterSpawnFrame = randomState;
+    seedRandom(4242);
+    for (int i = 0; i < 6 * particleCount; ++i) drawRandom();
+    EXPECT_EQ(afterSpawnFrame, randomState);
+
+    EXPECT_EQ(advanceCycle(), 1);
+    EXPECT_EQ(cycleTimer, 3.0625);
+}
+
+TEST_F(CloudTest, CyclePhasesByTimerAfterTheAdvance) {
+    struct Case {
+        double before;
+        float delta;
+        int drawn;
+        double after;
+        float brightness;  // 0.7 = left alone
+    };
+    const Case cases[] = {
+        {1.9, 0.05f, 0, 1.9 + 0.05f, 0.7f},   // empty
+        {2.9375, 0.0625f, 1, 3.0, 0.7f},      // 3.0 runs, it does not spawn
+        {47.9375, 0.0625f, 1, 48.0, 0.7f},    // the fade starts strictly above 48
+        {48.4375, 0.0625f, 1, 48.5, 0.75f},
+        {48.9375, 0.0625f, 1, 49.0, 0.5f},
+        {49.9375, 0.0625f, 1, 50.0, 0.0f},    // black, yet still moved and drawn
+        {50.0, 0.0625f, 0, 0.0, 0.7f},        // restart, nothing drawn
+        {49.95, 0.1f, 0, 0.0, 0.7f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t " << c.before << " + " << c.delta);
+        cycleTimer = c.before;
+        frameDelta = c.delta;
+        brightness = 0.7f;
+        EXPECT_EQ(advanceCycle(), c.drawn);
+        EXPECT_EQ(cycleTimer, c.after);
+        EXPECT_EQ(brightness, c.brightness);
+    }
+}
+
+TEST_F(CloudTest, SpawnDrawsVelocityThenColourParticleByParticle) {
+    fillCloud(3.0, 9.0, 9.0);
+    seedRandom(20261216);
+    spawnCloud();
+
+    seedRandom(20261216);
+    auto next = [](double range) { return drawRandom() / 32768.0 * range; };
+    for (int i = 0; i < particleCount; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(positionX[i], 0.0);
+        ASSERT_EQ(positionY[i], 0.0);
+        ASSERT_EQ(positionZ[i], 0.0);
+        ASSERT_EQ(velocityX[i], next(0.06) - 0.03);
+        ASSERT_EQ(velocityY[i], next(0.06) - 0.03);
+        ASSERT_EQ(velocityZ[i], next(0.06) - 0.03);
+        ASSERT_EQ(red[i], next(0.4) + 0.6);
+        ASSERT_EQ(green[i], next(0.4) + 0.6);
+        ASSERT_EQ(blue[i], next(0.4) + 0.6);
+        for (double v : {velocityX[i], velocityY[i], velocityZ[i]}) {
+            ASSERT_GE(v, -0.03);
+            ASSERT_LT(v, 0.03);
+        }
+        for (double c : {red[i], green[i], blue[i]}) {
+            ASSERT_GE(c, 0.6);
+            ASSERT_LT(c, 1.0);
+        }
+    }
+
+    // A second spawn from the same generator state is the same cloud.
+    const std::vector<double> first(velocityZ, velocityZ + particleCount);
+    const std::vector<double> firstBlue(blue, blue + particleCount);
+    fillCloud(1.0, 1.0, 1.0);
+    seedRandom(20261216);
+    spawnCloud();
+    EXPECT_EQ(std::vector<double>(velocityZ, velocityZ + particleCount), first);
+    EXPECT_EQ(std::vector<double>(blue, blue + particleCount), firstBlue);
+}
+
+// Positions advance with the old velocities, then the velocities are pulled by the
+// new positions.
+TEST_F(CloudTest, MoveStepsPositionsThenPullsVelocities) {
+    simSettings.simOption = 1;
+    simSettings.mainSpeed = 8.0f;  // step = 0.0625 * 8 = 0.5
+    cycleTimer = 5.0;
+    positionX[3] = 1.0, positionY[3] = -2.0, positionZ[3] = 0.5;
+    velocityX[3] = 0.1, velocityY[3] = 0.2, velocityZ[3] = -0.3;
+    moveCloud();
+
+    const double pull = 0.0625 * 0.01;
+    EXPECT_DOUBLE_EQ(positionX[3], 1.05);
+    EXPECT_DOUBLE_EQ(positionY[3], -1.9);
+    EXPECT_DOUBLE_EQ(positionZ[3], 0.35);
+    EXPECT_DOUBLE_EQ(velocityX[3], 0.1 - pull * 1.05);
+    EXPECT_DOUBLE_EQ(velocityY[3], 0.2 + pull * 1.9);
+    EXPECT_DOUBLE_EQ(velocityZ[3], -0.3 - pull * 0.35);
+    EXPECT_EQ(positionX[4], 0.0);
+}
+
+// Quenrel doubles the pull for particles whose |x| is within speed x g, where g comes
+// from oscillators 7 and 8. The pull shows in velocityY of a particle at y = 1.
+TEST_F(CloudTest, PullRuleAtTheThreshold) {
+    const double a = (std::sin(phase[7]) * 0.5 + 0.5) * 13.0 - 6.0;
+    const double b = (std::sin(phase[8]) * 0.5 + 0.5) * 13.0 - 6.0;
+    const double g = std::fabs(std::cos(a) - std::sin(b));
+    ASSERT_GT(g, 0.1);
+    const double strong = frameDelta * 0.02;
+    const double weak = frameDelta * 0.01;
+
+    struct Case {
+        int option;
+        double x;
+        double pull;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (float speed : {1.0f, 0.5f}) {
+        const double threshold = speed * g;
+        const Case cases[] = {
+            {0, 0.0, strong},
+            {0, threshold, strong},  // equality takes the stronger pull
+            {0, -threshold, strong},
+            {0, std::nextafter(threshold, inf), weak},
+            {0, -std::nextafter(threshold, inf), weak},
+            {0, 5.0, weak},
+            {1, 0.0, weak},  // Big Bang: one pull for all
+            {1, threshold, weak},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "option " << c.option << " speed " << speed
+                                            << " x " << c.x);
+            simSettings.simOption = c.option;
+            simSettings.speed = speed;
+            fillCloud(0.0, 0.0, 0.0);
+            positionX[0] = c.x;
+            positionY[0] = 1.0;
+            moveCloud();
+            EXPECT_EQ(positionX[0], c.x) << "a particle at rest keeps its place";
+            EXPECT_DOUBLE_EQ(-velocityY[0], c.pull);
+        }
+    }
+}
+
+// Under Big Bang, more than 10 s into the cycle, a cloud wholly inside the 0.01 cube
+// (boundary included) restarts the cycle.
+TEST_F(CloudTest, BigBangStopRuleBounds) {
+    struct Case {
+        const char* name;
+        int option;
+        double timer;
+        int particle;
+        double x, y, z;
+        bool fires;
+    };
+    const double above = std::nextafter(0.01, 1.0);
+    const Case cases[] = {
+        {"at 10.0 exactly", 1, 10.0, 0, 0.0, 0.0, 0.0, false},
+        {"just after 10", 1, 10.0001, 0, 0.0, 0.0, 0.0, true},
+        {"0.01 on every axis", 1, 12.0, 999, 0.01, 0.01, 0.01, true},
+        {"-0.01 on every axis", 1, 12.0, 500, -0.01, -0.01, -0.01, true},
+        {"x above", 1, 12.0, 0, above, 0.0, 0.0, false},
+        {"y above", 1, 12.0, 999, 0.0, -above, 0.0, false},
+        {"z above", 1, 12.0, 400, 0.0, 0.0, above, false},
+        {"Quenrel at the origin", 0, 12.0, 0, 0.0, 0.0, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simSettings.simOption = c.option;
+        fillCloud(0.0, 0.0, 0.0);
+        positionX[c.particle] = c.x;
+        positionY[c.particle] = c.y;
+        positionZ[c.particle] = c.z;
+        cycleTimer = c.timer;
+        moveCloud();
+        EXPECT_EQ(cycleTimer, c.fires ? 0.0 : c.timer);
+    }
+}
+
+}  // namespace
+}  // namespace vornelt
