@@ -2,14 +2,19 @@
 # Runs a command on a private virtual X display (1024x768x24), chosen by the server
 # itself so that parallel runs never collide. Usage: with-xvfb.sh COMMAND [ARGS...]
 # VORNELT_XVFB_SCREEN overrides the screen geometry (e.g. 800x600x24).
+# Exits with the command's status; the server (and the command, if the runner is
+# stopped early) is ended on the way out.
 set -euo pipefail
 screen=${VORNELT_XVFB_SCREEN:-1024x768x24}
 tmp=$(mktemp -d)
 cleanup() {
+  if [[ -n "${cmd_pid:-}" ]]; then kill "$cmd_pid" 2>/dev/null || true; wait "$cmd_pid" 2>/dev/null || true; fi
   if [[ -n "${xvfb_pid:-}" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 mkfifo "$tmp/fd"
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp +extension GLX 3>"$tmp/fd" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
@@ -17,7 +22,11 @@ if ! read -r -t 30 display <"$tmp/fd"; then
   echo "with-xvfb: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1
 fi
 export DISPLAY=":$display"
+# In the background so that a stop signal reaches the traps at once.
+"$@" <&0 &
+cmd_pid=$!
 set +e
-"$@"
+wait "$cmd_pid"
 status=$?
+cmd_pid=
 exit $status

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Start-up as a user meets it: one full-screen window titled "Vornelt", redrawn
+# continuously with the title sliding down; nothing printed, no file written;
+# Escape fades out and ends the program with status 0.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+program=$1
+font=nofont; [[ -f "$(dirname "$program")/font.bmp" ]] && font=font
+
+t_launch=$(vt_now)
+vt_start "$program" "$font"
+vt_wait_window
+
+# Exactly one top-level window with that title.
+count=$(xwininfo -root -children | grep -c '"Vornelt"' || true)
+[[ "$count" == 1 ]] || vt_fail "expected one top-level window titled Vornelt, found $count"
+
+# Full screen: the window takes the screen's size, at (0,0) or (1,1) without a window manager.
+read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+deadline=$(( SECONDS + 30 ))
+while :; do
+  geo=$(xwininfo -id "$VT_WIN")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geo"); y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geo")
+  w=$(awk '/Width:/ {print $2}' <<<"$geo"); h=$(awk '/Height:/ {print $2}' <<<"$geo")
+  [[ "$w" == "$sw" && "$h" == "$sh" && ( "$x,$y" == 0,0 || "$x,$y" == 1,1 ) ]] && break
+  (( SECONDS < deadline )) || vt_fail "window is ${w}x${h} at ($x,$y), screen is ${sw}x${sh}"
+  sleep 0.1
+done
+vt_note "window ${w}x${h} at ($x,$y) on a ${sw}x${sh} screen"
+
+# Row (0..height-1) where the title column is brightest: the title "Vornelt" is drawn
+# from x = 5% of the width in 40-pixel glyphs; the rows under the message line are used.
+title_row() {
+  convert "$1" -crop "150x$((sh - 40))+$((sw * 5 / 100))+40" +repage -colorspace Gray -scale "1x$((sh - 40))!" \
+    -depth 16 txt:- | awk -F'[,: ]+' 'NR > 1 { v = $0; sub(/.*gray\(/, "", v); sub(/[%)].*/, "", v); if (v + 0 > best) { best = v + 0; row = $2 } } END { print row + 40 }'
+}
+
+# Continuous redraws: successive screenshots differ, and the title moves down the screen.
+# Only screenshots taken within the title's first ten seconds (wall clock from launch,
+# which runs ahead of the program's own clock) are used.
+shots=0 changes=0 prev="" prev_row="" title_down=0
+while (( shots < 12 )) && awk -v a="$(vt_now)" -v b="$t_launch" 'BEGIN { exit !(a - b < 9) }'; do
+  shot="$VT_LOGS/redraw$shots.png"; vt_shot "$shot"; shots=$((shots + 1))
+  row=$(title_row "$shot")
+  if [[ -n "$prev" ]]; then
+    d=$(vt_diff_pixels "$prev" "$shot" "${sw}x${sh}+0+0")
+    (( ${d%.*} > 200 )) && changes=$((changes + 1))
+    (( row > prev_row + 20 )) && title_down=$((title_down + 1))
+    vt_note "screenshot $shots: $d pixels changed, title row $prev_row -> $row"
+  fi
+  prev=$shot prev_row=$row
+  sleep 0.3
+done
+(( shots >= 3 )) || vt_fail "only $shots screenshots within the title's first seconds: too slow to judge"
+(( changes == shots - 1 )) || vt_fail "only $changes of $((shots - 1)) successive screenshots differ"
+(( title_down >= 1 )) || vt_fail "the title never moved down between screenshots"
+
+# Escape: a fade-out of about two seconds, then exit status 0.
+t_key=$(vt_now)
+vt_key Escape
+vt_wait_exit 30
+t_end=$(vt_now)
+(( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape"
+took=$(awk -v a="$t_end" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
+vt_note "ended with status 0, $took s after Escape"
+# The fade lasts about two seconds; the program cannot end much sooner than that.
+awk -v t="$took" 'BEGIN { exit !(t >= 1.0) }' || vt_fail "ended $took s after Escape: no fade-out"
+vt_check_quiet
+echo "PASS"
