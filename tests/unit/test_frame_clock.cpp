@@ -5,25 +5,10 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "tests/support/clock_reset.h"
 
 namespace vornelt {
 namespace {
-
-// Puts the frame clock back to its state at program start.
-void startClock() {
-    elapsedMs = 0;
-    monotonicMs = 0;
-    lastToolkitMs = 0;
-    clockStarted = 0;
-    nowSeconds = 0.0f;
-    previousSeconds = 0.0;
-    frameDelta = 0.0f;
-    framesThisSecond = 0;
-    nextSecondMark = 1.0;
-    frameRate = 30;
-    brightness = 1.0f;
-    quitTime = 0.0f;
-}
 
 // The clock-driven steps of one frame, at the toolkit reading ms.
 void frameAt(int ms) {
@@ -35,7 +20,7 @@ void frameAt(int ms) {
 
 class FrameClock : public ::testing::Test {
 protected:
-    void SetUp() override { startClock(); }
+    void SetUp() override { test::restartFrameClock(); }
 };
 
 TEST_F(FrameClock, DeltaIsTheGapUpToATenthAndALongGapCountsAsFiveHundredths) {
@@ -58,7 +43,7 @@ TEST_F(FrameClock, DeltaIsTheGapUpToATenthAndALongGapCountsAsFiveHundredths) {
 TEST_F(FrameClock, FirstFrameMeasuresFromClockStart) {
     frameAt(40);  // a quick start: the whole time since the clock started
     EXPECT_NEAR(frameDelta, 0.04f, 1e-6);
-    startClock();
+    test::restartFrameClock();
     frameAt(700);  // a slow start counts as 0.05
     EXPECT_FLOAT_EQ(frameDelta, 0.05f);
 }
@@ -95,7 +80,7 @@ TEST_F(FrameClock, FadeInRisesOverThreeSecondsAndThenLeavesBrightnessAlone) {
     EXPECT_NEAR(brightness, 0.99667f, 1e-5);
     frameAt(3000);
     EXPECT_NEAR(brightness, 0.99667f, 1e-5);  // not set to 1 when the fade-in ends
-    startClock();
+    test::restartFrameClock();
     frameAt(4000);  // a first frame after three seconds: no fade-in at all
     EXPECT_FLOAT_EQ(brightness, 1.0f);
 }

@@ -1,0 +1,187 @@
+// The frame step in a real window: projection, the one-frame clear, hyperspace trails
+// that survive a back buffer spoiled after every swap, and the exit after Escape.
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/frame.h"
+#include "app/hyperspace.h"
+#include "app/projection.h"
+#include "app/window.h"
+#include "controls/keys.h"
+#include "controls/settings.h"
+#include "overlay/message_overlay.h"
+#include "sim/cloud.h"
+#include "support/clock_reset.h"
+#include "support/gl_window.h"
+
+namespace vornelt {
+namespace {
+
+using test::testWindowHeight;
+using test::testWindowWidth;
+
+class FrameStep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::restartFrameClock();
+        handleReshape(testWindowWidth, testWindowHeight);
+        initialiseScene();
+        messageOverlay.fontTexture = 0;  // untextured text: solid white rectangles
+        messageOverlay.expiryTime = 0.0;
+        forgetPicture();
+    }
+
+    // One frame at the virtual time ms, then the swap; the back buffer is then
+    // spoiled with magenta, as a driver that keeps nothing across swaps might leave it.
+    void frameAt(int ms, bool spoil = true) {
+        advanceClock(ms);
+        frameStep();
+        lastFrame = test::readPixels(0, 0, testWindowWidth, testWindowHeight);
+        glutSwapBuffers();
+        if (spoil) {
+            glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        }
+    }
+
+    // The pixel at x, y (rows counted from the window's top) of the last frame drawn.
+    const std::uint8_t* pixel(int x, int yFromTop) const {
+        const int row = testWindowHeight - 1 - yFromTop;
+        return &lastFrame[(static_cast<size_t>(row) * testWindowWidth + x) * 3];
+    }
+    bool white(int x, int yFromTop) const {
+        const std::uint8_t* p = pixel(x, yFromTop);
+        return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    }
+    int magentaPixels() const {
+        int count = 0;
+        for (size_t i = 0; i < lastFrame.size(); i += 3) {
+            count += lastFrame[i] == 255 && lastFrame[i + 1] == 0 && lastFrame[i + 2] == 255;
+        }
+        return count;
+    }
+
+    std::vector<std::uint8_t> lastFrame;
+};
+
+// The title "Vornelt" is drawn at y = nowSeconds / 8 * 768 from the top, glyph
+// height 40, from x = 51: at 1 s its glyphs cover rows 56..96, at 2 s rows 152..192.
+constexpr int titleX = 60;
+constexpr int titleRowAt1s = 76;
+constexpr int titleRowAt2s = 172;
+constexpr int titleRowAt3s = 268;
+
+TEST_F(FrameStep, ClearedFramesShowOnlyTheCurrentTitle) {
+    frameAt(1000);
+    EXPECT_TRUE(white(titleX, titleRowAt1s));
+    frameAt(2000);
+    EXPECT_TRUE(white(titleX, titleRowAt2s));
+    EXPECT_FALSE(white(titleX, titleRowAt1s));
+    EXPECT_EQ(magentaPixels(), 0);
+}
+
+TEST_F(FrameStep, HyperspaceKeepsTrailsWhateverTheSwapLeaves) {
+    simSettings.blanking = 0;
+    frameAt(1000);
+    frameAt(2000);
+    EXPECT_TRUE(white(titleX, titleRowAt1s));  // the earlier title is still there
+    EXPECT_TRUE(white(titleX, titleRowAt2s));
+    EXPECT_EQ(magentaPixels(), 0);  // nothing of the spoiled back buffer shows
+}
+
+TEST_F(FrameStep, ForcedClearWipesOneFrameEvenInHyperspace) {
+    simSettings.blanking = 0;
+    frameAt(1000);
+    forceClear = 1;
+    frameAt(2000);
+    EXPECT_FALSE(white(titleX, titleRowAt1s));
+    EXPECT_TRUE(white(titleX, titleRowAt2s));
+    EXPECT_EQ(forceClear, 0);
+    frameAt(3000);  // the trail builds up again from the cleared frame
+    EXPECT_TRUE(white(titleX, titleRowAt2s));
+    EXPECT_TRUE(white(titleX, titleRowAt3s));
+    EXPECT_EQ(magentaPixels(), 0);
+}
+
+TEST_F(FrameStep, LeavingAndReenteringHyperspaceStartsFromACleanPicture) {
+    simSettings.blanking = 0;
+    frameAt(1000);
+    simSettings.blanking = 1;
+    frameAt(2000);
+    simSettings.blanking = 0;
+    frameAt(3000);
+    EXPECT_FALSE(white(titleX, titleRowAt1s));  // not carried over the cleared frames
+    EXPECT_EQ(magentaPixels(), 0);
+}
+
+TEST_F(FrameStep, ProjectionIsTheLetterboxedPerspectiveAndTheBaseView) {
+    simSettings.letterbox = 2;
+    simSettings.fieldOfView = 100;
+    simSettings.cameraZ = 1.5f;
+    simSettings.polygonMode = 1;
+    applyProjection();
+
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 76);
+    EXPECT_EQ(viewport[2], 1024);
+    EXPECT_EQ(viewport[3], 615);
+
+    GLint mode[2];
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_LINE);
+    GLint matrixMode;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    EXPECT_EQ(matrixMode, GL_MODELVIEW);
+
+    double p[16], m[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, p);
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    const double fovy = 100.0 - 2.0 / 6.0 * 29.0;
+    const double f = 1.0 / std::tan(fovy / 2.0 * M_PI / 180.0);
+    const double aspect = 1024.0 / 615.0, zNear = 0.02, zFar = 1.5 + 14.0;
+    EXPECT_NEAR(p[0], f / aspect, 1e-4);
+    EXPECT_NEAR(p[5], f, 1e-4);
+    EXPECT_NEAR(p[10], (zFar + zNear) / (zNear - zFar), 1e-4);
+    EXPECT_NEAR(p[14], 2.0 * zFar * zNear / (zNear - zFar), 1e-4);
+    // The eye at (0, 0, cameraZ) looking down -z: a pure translation by -cameraZ.
+    const double view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -1.5, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], view[i], 1e-6) << i;
+
+    // An unknown polygon mode leaves the mode as it was.
+    simSettings.polygonMode = 7;
+    applyProjection();
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_LINE);
+    resetSettings();
+    applyProjection();
+}
+
+TEST_F(FrameStep, EscapeFadeOutEndsTheProcessWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            frameAt(20000);
+            quitTime = nowSeconds;
+            for (int ms = 20016; ms < 30000; ms += 16) frameAt(ms);
+            std::exit(3);  // not reached when the fade-out ends the program
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameStep, ResetDuringTheFadeOutCancelsTheQuit) {
+    frameAt(20000);
+    quitTime = nowSeconds;
+    frameAt(21000);
+    EXPECT_NEAR(brightness, 0.5f, 1e-3);
+    resetSettings();
+    for (int ms = 21016; ms < 25000; ms += 16) frameAt(ms, false);
+    EXPECT_EQ(quitTime, 0.0f);  // still running, no fade
+}
+
+}  // namespace
+}  // namespace vornelt
