@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vornelt and runs every test twice: in a normal build
+# and in one with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero if
+# any test fails in either.
+# VORNELT_BUILD_DIR and VORNELT_SANITIZE_BUILD_DIR choose the build folders
+# (default: build and build-sanitize).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+
+build=${VORNELT_BUILD_DIR:-build}
+sanitize_build=${VORNELT_SANITIZE_BUILD_DIR:-build-sanitize}
+ctest_args=(--output-on-failure -j2 --timeout 600)
+
+status=0
+summaries=()
+run_ctest() {
+  local label=$1 dir=$2 log
+  log=$(mktemp)
+  set +e
+  (cd "$dir" && ctest "${ctest_args[@]}") 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  set -e
+  summaries+=("$label: $(grep -E 'tests passed|tests failed' "$log" | tail -n1)")
+  rm -f "$log"
+  (( rc == 0 )) || status=1
+}
+
+echo "== normal build ($build)"
+cmake -S . -B "$build"
+cmake --build "$build" -j2
+run_ctest normal "$build"
+
+echo "== sanitizer build ($sanitize_build)"
+cmake -S . -B "$sanitize_build" -DVORNELT_SANITIZE=ON -DVORNELT_BENCH=OFF
+cmake --build "$sanitize_build" -j2
+# The GL driver keeps allocations until exit: leak reports would be its, not ours.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_ctest sanitizer "$sanitize_build"
+
+echo "== summary"
+printf '%s\n' "${summaries[@]}"
+exit $status
