@@ -14,7 +14,7 @@ packages=(
   # the glyph-sheet generator
   libfreetype-dev
   # virtual display, key events, window queries, screenshots, text recognition
-  xvfb xauth xfonts-base xdotool x11-utils imagemagick tesseract-ocr tesseract-ocr-eng
+  xvfb xauth xfonts-base xdotool x11-utils libx11-dev imagemagick tesseract-ocr tesseract-ocr-eng
   # memory and allocation checks
   valgrind heaptrack
 )
