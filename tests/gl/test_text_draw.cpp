@@ -10,6 +10,7 @@
 
 #include "overlay/message_overlay.h"
 #include "support/gl_window.h"
+#include "test_overlay_picture.h"
 
 namespace vornelt {
 namespace {
@@ -17,26 +18,8 @@ namespace {
 using test::testWindowHeight;
 using test::testWindowWidth;
 
-// The back buffer, read once, addressed from the top-left like the renderer's arguments.
-struct Picture {
-    std::vector<std::uint8_t> rgb = test::readPixels(0, 0, testWindowWidth, testWindowHeight);
-    const std::uint8_t* at(int x, int yFromTop) const {
-        return &rgb[(static_cast<size_t>(testWindowHeight - 1 - yFromTop) * testWindowWidth + x) * 3];
-    }
-    bool white(int x, int yFromTop) const {
-        const std::uint8_t* p = at(x, yFromTop);
-        return p[0] > 250 && p[1] > 250 && p[2] > 250;
-    }
-    bool black(int x, int yFromTop) const {
-        const std::uint8_t* p = at(x, yFromTop);
-        return p[0] < 5 && p[1] < 5 && p[2] < 5;
-    }
-};
-
-void clearToBlack() {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
+using test::clearToBlack;
+using test::Picture;
 
 class TextDraw : public ::testing::Test {
 protected:
