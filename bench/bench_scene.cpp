@@ -1,0 +1,156 @@
+#include "bench_scene.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/clock.h"
+#include "app/frame.h"
+#include "app/window.h"
+#include "controls/camera.h"
+#include "controls/oscillators.h"
+#include "controls/keys.h"
+#include "controls/settings.h"
+#include "sim/cloud.h"
+
+namespace vornelt::bench {
+
+int virtualMs = 0;
+
+namespace {
+
+// The particles seven seconds after a spawn, restored before every cloud frame.
+struct CloudSnapshot {
+    double positionX[particleCount], positionY[particleCount], positionZ[particleCount];
+    double velocityX[particleCount], velocityY[particleCount], velocityZ[particleCount];
+    double red[particleCount], green[particleCount], blue[particleCount];
+};
+CloudSnapshot snapshot;
+
+constexpr double emptyCycleTime = 1.0;   // s: inside the empty phase
+constexpr double cloudCycleTime = 10.0;  // s: the cloud is running, far from its fade
+constexpr int settleFrames = 8;          // frames drawn after entering a scene
+
+void copyCloud(const double* from, double* to) { std::memcpy(to, from, sizeof(double) * particleCount); }
+
+void saveCloud() {
+    copyCloud(vornelt::positionX, snapshot.positionX);
+    copyCloud(vornelt::positionY, snapshot.positionY);
+    copyCloud(vornelt::positionZ, snapshot.positionZ);
+    copyCloud(vornelt::velocityX, snapshot.velocityX);
+    copyCloud(vornelt::velocityY, snapshot.velocityY);
+    copyCloud(vornelt::velocityZ, snapshot.velocityZ);
+    copyCloud(vornelt::red, snapshot.red);
+    copyCloud(vornelt::green, snapshot.green);
+    copyCloud(vornelt::blue, snapshot.blue);
+}
+
+void restoreCloud() {
+    copyCloud(snapshot.positionX, vornelt::positionX);
+    copyCloud(snapshot.positionY, vornelt::positionY);
+    copyCloud(snapshot.positionZ, vornelt::positionZ);
+    copyCloud(snapshot.velocityX, vornelt::velocityX);
+    copyCloud(snapshot.velocityY, vornelt::velocityY);
+    copyCloud(snapshot.velocityZ, vornelt::velocityZ);
+    copyCloud(snapshot.red, vornelt::red);
+    copyCloud(snapshot.green, vornelt::green);
+    copyCloud(snapshot.blue, vornelt::blue);
+}
+
+void ignoreDisplay() {}
+
+// One frame's motion without its drawing: what frameStep and stepCloud move.
+void moveUndrawn() {
+    virtualMs += frameStepMs;
+    advanceClock(virtualMs);
+    frameDelta = static_cast<float>(frameStepMs * 0.001);
+    previousSeconds = clockSeconds();
+    advanceOscillators(oscillatorCount, frameDelta, simSettings, paused);
+    updateCameraPose();
+    cycleTimer += frameDelta;
+    moveCloud();
+}
+
+}  // namespace
+
+void openWindow(int* argc, char** argv) {
+    glutInit(argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowPosition(0, 0);
+    glutInitWindowSize(benchWidth, benchHeight);
+    glutCreateWindow("Vornelt bench");
+    glutDisplayFunc(ignoreDisplay);
+    glutReshapeFunc(handleReshape);
+    // The reshape arrives with the window's mapping; bounded, in case it never does.
+    for (int i = 0; i < 10000 && (windowWidth != benchWidth || windowHeight != benchHeight); ++i) {
+        glutMainLoopEvent();
+    }
+    if (windowWidth != benchWidth || windowHeight != benchHeight) {
+        std::fprintf(stderr, "bench: the window is %d x %d, not %d x %d\n", windowWidth,
+                     windowHeight, benchWidth, benchHeight);
+        std::exit(1);
+    }
+}
+
+void runFrame() {
+    virtualMs += frameStepMs;
+    advanceClock(virtualMs);
+    frameStep();
+    glutSwapBuffers();
+    glFinish();
+}
+
+void startScene() {
+    virtualMs = 0;
+    advanceClock(virtualMs);
+    initialiseScene();
+    // Past the fade-in, the title (ten seconds) and the first message (three): a long
+    // jump counts as one short frame, as after any stall.
+    virtualMs = 12000;
+    runFrame();
+
+    // A fresh cloud, run to cycle time 10 s at the benchmark's frame rate. Those seven
+    // seconds only move the cloud, the oscillators and the camera, undrawn: drawing them
+    // would add nothing to the snapshot and takes minutes under callgrind.
+    cycleTimer = 2.5;
+    runFrame();  // the spawn
+    // Quenrel (the default) never restarts early; the bound only guards a hang.
+    for (int i = 0; i < 2000 && cycleTimer < cloudCycleTime; ++i) moveUndrawn();
+    if (cycleTimer < cloudCycleTime) {
+        std::fprintf(stderr, "bench: the cloud never reached cycle time %.1f s\n", cloudCycleTime);
+        std::exit(1);
+    }
+    saveCloud();
+}
+
+void enterScene(Scene scene) {
+    simSettings.blanking = scene == Scene::hyperspace ? 0 : 1;
+    helpVisible = scene == Scene::help ? 1 : 0;
+    for (int i = 0; i < settleFrames; ++i) {
+        pinScene(scene);
+        runFrame();
+    }
+}
+
+void pinScene(Scene scene) {
+    if (scene == Scene::empty) {
+        cycleTimer = emptyCycleTime;
+        return;
+    }
+    restoreCloud();
+    cycleTimer = cloudCycleTime;
+}
+
+const char* sceneName(Scene scene) {
+    switch (scene) {
+        case Scene::empty: return "empty";
+        case Scene::cloud: return "cloud";
+        case Scene::hyperspace: return "hyperspace";
+        case Scene::help: return "help";
+    }
+    return "?";
+}
+
+}  // namespace vornelt::bench
