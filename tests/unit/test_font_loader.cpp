@@ -33,8 +33,8 @@ protected:
         std::FILE* file = std::fopen(path.c_str(), "wb");
         EXPECT_NE(file, nullptr);
         if (file == nullptr) return path;
-        std::fwrite(header.data(), 1, header.size(), file);
-        std::fwrite(pixels.data(), 1, pixels.size(), file);
+        if (!header.empty()) std::fwrite(header.data(), 1, header.size(), file);
+        if (!pixels.empty()) std::fwrite(pixels.data(), 1, pixels.size(), file);
         std::fclose(file);
         return path;
     }
