@@ -20,7 +20,7 @@ TEST(HelpLayout, PositionsForWindowHeights) {
         int windowHeight;
         short y0;
     };
-    const Case cases[] = {{768, 69}, {600, 54}, {1080, 97}, {512, 46}, {0, 0}};
+    const Case cases[] = {{768, 69}, {600, 54}, {1080, 97}, {1199, 107}, {512, 46}, {0, 0}};
     for (const Case& c : cases) {
         HelpEntry e[helpEntryCount];
         layoutHelpScreen(c.windowHeight, e);
