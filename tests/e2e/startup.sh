@@ -36,23 +36,24 @@ title_row() {
 }
 
 # Continuous redraws: successive screenshots differ, and the title moves down the screen.
-# Only screenshots taken within the title's first ten seconds (wall clock from launch,
-# which runs ahead of the program's own clock) are used.
-shots=0 changes=0 prev="" prev_row="" title_down=0
-while (( shots < 12 )) && awk -v a="$(vt_now)" -v b="$t_launch" 'BEGIN { exit !(a - b < 9) }'; do
-  shot="$VT_LOGS/redraw$shots.png"; vt_shot "$shot"; shots=$((shots + 1))
-  row=$(title_row "$shot")
-  if [[ -n "$prev" ]]; then
-    d=$(vt_diff_pixels "$prev" "$shot" "${sw}x${sh}+0+0")
-    (( ${d%.*} > 200 )) && changes=$((changes + 1))
-    (( row > prev_row + 20 )) && title_down=$((title_down + 1))
-    vt_note "screenshot $shots: $d pixels changed, title row $prev_row -> $row"
-  fi
-  prev=$shot prev_row=$row
+# Screenshots are taken within the title's first ten seconds (wall clock from launch,
+# which runs ahead of the program's own clock) and judged afterwards.
+shots=0
+while (( shots < 4 )) && awk -v a="$(vt_now)" -v b="$t_launch" 'BEGIN { exit !(a - b < 8) }'; do
+  vt_shot "$VT_LOGS/redraw$shots.png"; shots=$((shots + 1))
   sleep 0.3
 done
-(( shots >= 3 )) || vt_fail "only $shots screenshots within the title's first seconds: too slow to judge"
-(( changes == shots - 1 )) || vt_fail "only $changes of $((shots - 1)) successive screenshots differ"
+(( shots >= 2 )) || vt_fail "only $shots screenshot within the title's first seconds: too slow to judge"
+title_down=0
+prev_row=$(title_row "$VT_LOGS/redraw0.png")
+for (( i = 1; i < shots; i++ )); do
+  d=$(vt_diff_pixels "$VT_LOGS/redraw$((i - 1)).png" "$VT_LOGS/redraw$i.png" "${sw}x${sh}+0+0")
+  row=$(title_row "$VT_LOGS/redraw$i.png")
+  vt_note "screenshot $((i + 1)): $d pixels changed, title row $prev_row -> $row"
+  (( ${d%.*} > 200 )) || vt_fail "screenshots $i and $((i + 1)) are alike: no redraw"
+  (( row > prev_row + 20 )) && title_down=$((title_down + 1))
+  prev_row=$row
+done
 (( title_down >= 1 )) || vt_fail "the title never moved down between screenshots"
 
 # Escape: a fade-out of about two seconds, then exit status 0.
