@@ -341,9 +341,17 @@ TEST(Keys, HidingTheHelpClearsAtOnceUnlessInHyperspace) {
     EXPECT_EQ(redAt(100, 100), 255);
 }
 
+bool windowIsFullScreen() {
+    return glutGet(GLUT_FULL_SCREEN) == 1 && glutGet(GLUT_WINDOW_WIDTH) == glutGet(GLUT_SCREEN_WIDTH) &&
+           glutGet(GLUT_WINDOW_HEIGHT) == glutGet(GLUT_SCREEN_HEIGHT);
+}
+
 TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     startFromDefaults();
-    ASSERT_EQ(fullScreen, 1);  // the program starts full screen
+    // The program's window goes full screen before it has ever been given a size.
+    ASSERT_EQ(fullScreen, 1);
+    glutFullScreen();
+    ASSERT_TRUE(pumpUntil(windowIsFullScreen));
     simSettings.cameraMode = 1;
     forceClear = 1;
     press(ordinary('F'));
@@ -360,10 +368,8 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     EXPECT_EQ(simSettings.cameraMode, 1);
     EXPECT_EQ(forceClear, 1);
     EXPECT_EQ(glutGet(GLUT_WINDOW_CURSOR), GLUT_CURSOR_NONE);
-    EXPECT_TRUE(pumpUntil([] {
-        return glutGet(GLUT_WINDOW_WIDTH) == glutGet(GLUT_SCREEN_WIDTH) &&
-               glutGet(GLUT_WINDOW_HEIGHT) == glutGet(GLUT_SCREEN_HEIGHT);
-    })) << glutGet(GLUT_WINDOW_WIDTH) << "x" << glutGet(GLUT_WINDOW_HEIGHT);
+    EXPECT_TRUE(pumpUntil(windowIsFullScreen))
+        << glutGet(GLUT_WINDOW_WIDTH) << "x" << glutGet(GLUT_WINDOW_HEIGHT);
     EXPECT_EQ(lastMessage(), noMessage);
 }
 
