@@ -2,9 +2,11 @@
 
 #include <GL/freeglut.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "app/clock.h"
 #include "app/frame.h"
@@ -83,9 +85,12 @@ void openWindow(int* argc, char** argv) {
     glutCreateWindow("Vornelt bench");
     glutDisplayFunc(ignoreDisplay);
     glutReshapeFunc(handleReshape);
-    // The reshape arrives with the window's mapping; bounded, in case it never does.
-    for (int i = 0; i < 10000 && (windowWidth != benchWidth || windowHeight != benchHeight); ++i) {
+    // The reshape arrives with the window's mapping; the deadline only guards a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((windowWidth != benchWidth || windowHeight != benchHeight) &&
+           std::chrono::steady_clock::now() < deadline) {
         glutMainLoopEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (windowWidth != benchWidth || windowHeight != benchHeight) {
         std::fprintf(stderr, "bench: the window is %d x %d, not %d x %d\n", windowWidth,

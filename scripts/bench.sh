@@ -68,6 +68,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORNELT_BENCH=ON >/dev
 cmake --build "$build" -j2 --target vornelt vornelt_frame_bench vornelt_frame_loop \
     vornelt_exec_stamped vornelt_first_frame_probe vornelt_bare_window >/dev/null
 
+load=$(cut -d' ' -f1-3 /proc/loadavg)  # other work on the machine weighs on every figure
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -158,7 +159,7 @@ verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v + 0 < limit + 0 ? "met
 startup_median=$(awk '{ print $4 }' <<<"$startup")
 cat <<EOF
 
-Vornelt benchmarks: Release, 1024 x 768 virtual display, software GL ($(nproc) cores)
+Vornelt benchmarks: Release, 1024 x 768 virtual display, software GL ($(nproc) cores; load average $load)
   start-up to first frame ($startupRuns runs, s):  $startup    target < 0.3 s median: $(verdict "$startup_median" 0.3)
     the same for a bare freeglut clear-and-swap program:  $bare
   frame, empty (ms):                   $empty
