@@ -71,8 +71,8 @@ int runVornelt(int argc, char** argv) {
     advanceClock(readElapsedMs());
     seedRandom(static_cast<std::uint32_t>(elapsedMs));
 
-    // No initial size is asked for: the window is full screen before its first frame.
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(512, 512);
     glutCreateWindow("Vornelt");
     glutFullScreen();
 

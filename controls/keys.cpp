@@ -70,30 +70,11 @@ void postToggle(int flag, const char* onText, const char* offText) {
     messageOverlay.post(flag != 0 ? onText : offText);
 }
 
-// freeglut leaves full screen by giving the window back the size it had before it
-// went full screen, and drops a size asked for in the same step. The window went full
-// screen before it was ever given a size, so the windowed size is asked for again
-// once the toolkit reports the window out of full screen, which takes a round trip to
-// the X server. The retries bound the wait to a few seconds.
-constexpr int windowedSizeRetryMs = 10;
-constexpr int windowedSizeTries = 300;
-
-void repeatWindowedSize(int tries) {
-    if (fullScreen != 0 || glutGetWindow() == 0) return;  // F pressed again meanwhile
-    if (glutGet(GLUT_FULL_SCREEN) != 0) {
-        if (tries > 0) glutTimerFunc(windowedSizeRetryMs, repeatWindowedSize, tries - 1);
-        return;
-    }
-    if (glutGet(GLUT_WINDOW_WIDTH) != windowedSize || glutGet(GLUT_WINDOW_HEIGHT) != windowedSize)
-        glutReshapeWindow(windowedSize, windowedSize);
-}
-
 void switchFullScreen() {
     fullScreen = toggled(fullScreen);
     if (fullScreen == 0) {
         simSettings.cameraMode = 0;
         glutReshapeWindow(windowedSize, windowedSize);
-        glutTimerFunc(0, repeatWindowedSize, windowedSizeTries);
         glutSetCursor(GLUT_CURSOR_LEFT_ARROW);
     } else {
         simSettings.cameraMode = 1;

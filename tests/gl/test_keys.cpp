@@ -64,10 +64,18 @@ bool pumpUntil(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
+        glutPostRedisplay();  // like the program, whose idle callback asks for frames
         test::pumpEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// Lets the toolkit take in the rest of a window change, as the frames between two key
+// presses do in the program.
+void settle() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    pumpUntil([&] { return std::chrono::steady_clock::now() > end; });
 }
 
 struct KeyCase {
@@ -348,10 +356,17 @@ bool windowIsFullScreen() {
 
 TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     startFromDefaults();
-    // The program's window goes full screen before it has ever been given a size.
+    // A window made like the program's: created at the windowed size and made full
+    // screen before it is first shown.
     ASSERT_EQ(fullScreen, 1);
+    const int testWindow = glutGetWindow();
+    glutInitWindowPosition(-1, -1);
+    glutInitWindowSize(512, 512);
+    const int window = glutCreateWindow("Vornelt keys");
+    glutDisplayFunc([] {});
     glutFullScreen();
     ASSERT_TRUE(pumpUntil(windowIsFullScreen));
+    settle();
     simSettings.cameraMode = 1;
     forceClear = 1;
     press(ordinary('F'));
@@ -360,8 +375,10 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     EXPECT_EQ(forceClear, 0);
     EXPECT_EQ(glutGet(GLUT_WINDOW_CURSOR), GLUT_CURSOR_LEFT_ARROW);
     EXPECT_TRUE(pumpUntil([] {
-        return glutGet(GLUT_WINDOW_WIDTH) == 512 && glutGet(GLUT_WINDOW_HEIGHT) == 512;
+        return glutGet(GLUT_FULL_SCREEN) == 0 && glutGet(GLUT_WINDOW_WIDTH) == 512 &&
+               glutGet(GLUT_WINDOW_HEIGHT) == 512;
     })) << glutGet(GLUT_WINDOW_WIDTH) << "x" << glutGet(GLUT_WINDOW_HEIGHT);
+    settle();
 
     press(ordinary('f'));
     EXPECT_EQ(fullScreen, 1);
@@ -371,6 +388,8 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     EXPECT_TRUE(pumpUntil(windowIsFullScreen))
         << glutGet(GLUT_WINDOW_WIDTH) << "x" << glutGet(GLUT_WINDOW_HEIGHT);
     EXPECT_EQ(lastMessage(), noMessage);
+    glutDestroyWindow(window);
+    glutSetWindow(testWindow);
 }
 
 struct ScalingPair {
