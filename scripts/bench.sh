@@ -12,7 +12,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${VORNELT_BENCH_BUILD:-$root/build-bench}
+build=$(realpath -m "${VORNELT_BENCH_BUILD:-$root/build-bench}")
 startupRuns=${VORNELT_BENCH_STARTUP_RUNS:-10}
 callgrindFrames=${VORNELT_BENCH_CALLGRIND_FRAMES:-60}
 allocFrames=${VORNELT_BENCH_ALLOC_FRAMES:-60}
