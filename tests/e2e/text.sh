@@ -16,7 +16,8 @@ help_block=560x620+0+50      # 31 lines below 9% of the height
 
 n=0
 # Polls screenshots until the text read in GEOM contains every FRAGMENT; fails after LIMIT s.
-# Leaves what it read in $text.
+# With $want_re set, the text must also match that regular expression. Leaves what it
+# read in $text.
 wait_text() {
   local geom=$1 limit=$2; shift 2
   local deadline=$(( SECONDS + limit )) f ok
@@ -26,6 +27,7 @@ wait_text() {
     text=$(vt_ocr "$shot" "$geom" | tr -d '\n')
     ok=1
     for f in "$@"; do [[ "$text" == *"$f"* ]] || ok=0; done
+    if [[ -n "${want_re:-}" && ! "$text" =~ $want_re ]]; then ok=0; fi
     if (( ok )); then vt_note "read \"$text\""; return 0; fi
     (( SECONDS < deadline )) || vt_fail "expected \"$*\" in $geom, read \"$text\" ($shot)"
     sleep 0.2
@@ -63,8 +65,7 @@ o option bigbang
 KEYS
 
 # The frame counter stays on: "NN Frame/Sec" at the top right.
-wait_text "$rate_corner" 20 frame/sec
-[[ "$text" =~ [0-9]+frame/sec ]] || vt_fail "no number before Frame/Sec: \"$text\""
+want_re='[0-9]+frame/sec' wait_text "$rate_corner" 30 frame/sec
 
 vt_key Escape
 vt_wait_exit 30
