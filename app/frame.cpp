@@ -71,9 +71,14 @@ void frameStep() {
     applyCamera();
 
     // Picture: cleared, or in hyperspace the previous frame's picture carried on.
-    if (simSettings.blanking != 0 || forceClear != 0 || restorePicture() == 0) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const int hyperspace = simSettings.blanking == 0 ? 1 : 0;
+    int carried = 0;
+    if (hyperspace != 0) {
+        carried = beginCarriedPicture();
+    } else {
+        forgetPicture();
     }
+    if (carried == 0 || forceClear != 0) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     forceClear = 0;
 
     // Scene: the particle cloud's cycle, motion and drawing.
@@ -102,15 +107,11 @@ void frameStep() {
         messageOverlay.rememberText = 1;
     }
 
+    // Hyperspace: the finished picture goes to the window and is kept for the next frame.
+    if (hyperspace != 0) endCarriedPicture();
+
     // Errors: any pending GL error goes to the message line.
     messageOverlay.checkGlError();
-
-    // Hyperspace: keep the finished picture, since the swap may not keep the back buffer.
-    if (simSettings.blanking == 0) {
-        savePicture();
-    } else {
-        forgetPicture();
-    }
 }
 
 }  // namespace vornelt

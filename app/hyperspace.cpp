@@ -1,54 +1,101 @@
 #include "app/hyperspace.h"
 
-#include <GL/gl.h>
+#include <GL/freeglut.h>
+#include <GL/glext.h>
+
+#include <cstring>
 
 #include "app/window.h"
 
 namespace vornelt {
 
 unsigned int pictureTexture = 0;
+unsigned int pictureFramebuffer = 0;
 int pictureWidth = 0;
 int pictureHeight = 0;
 int pictureTextureWidth = 0;
 int pictureTextureHeight = 0;
+int framebufferSupport = -1;
+
+namespace {
+
+// Framebuffer-object entry points, looked up once from the driver.
+struct FramebufferCalls {
+    PFNGLGENFRAMEBUFFERSEXTPROC generate;
+    PFNGLBINDFRAMEBUFFEREXTPROC bind;
+    PFNGLFRAMEBUFFERTEXTURE2DEXTPROC attachTexture;
+    PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC status;
+    PFNGLDELETEFRAMEBUFFERSEXTPROC remove;
+};
+FramebufferCalls framebufferCalls = {};
+
+int driverHasFramebuffers() {
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions == nullptr || std::strstr(extensions, "GL_EXT_framebuffer_object") == nullptr) {
+        return 0;
+    }
+    framebufferCalls.generate =
+        reinterpret_cast<PFNGLGENFRAMEBUFFERSEXTPROC>(glutGetProcAddress("glGenFramebuffersEXT"));
+    framebufferCalls.bind =
+        reinterpret_cast<PFNGLBINDFRAMEBUFFEREXTPROC>(glutGetProcAddress("glBindFramebufferEXT"));
+    framebufferCalls.attachTexture = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DEXTPROC>(
+        glutGetProcAddress("glFramebufferTexture2DEXT"));
+    framebufferCalls.status = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC>(
+        glutGetProcAddress("glCheckFramebufferStatusEXT"));
+    framebufferCalls.remove = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSEXTPROC>(
+        glutGetProcAddress("glDeleteFramebuffersEXT"));
+    return framebufferCalls.generate && framebufferCalls.bind && framebufferCalls.attachTexture &&
+                   framebufferCalls.status && framebufferCalls.remove
+               ? 1
+               : 0;
+}
 
 // The smallest power of two not below size (the texture may need power-of-two sides).
-static int powerOfTwoAtLeast(int size) {
+int powerOfTwoAtLeast(int size) {
     int side = 1;
     while (side < size) side *= 2;
     return side;
 }
 
-void savePicture() {
-    if (windowWidth <= 0 || windowHeight <= 0) return;
+// Makes sure the texture can hold a picture of the window's size; a new allocation
+// holds no picture yet.
+void prepareTexture() {
     if (pictureTexture == 0) glGenTextures(1, &pictureTexture);
     glBindTexture(GL_TEXTURE_2D, pictureTexture);
-
     const int textureWidth = powerOfTwoAtLeast(windowWidth);
     const int textureHeight = powerOfTwoAtLeast(windowHeight);
-    if (textureWidth != pictureTextureWidth || textureHeight != pictureTextureHeight) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, textureWidth, textureHeight, 0, GL_RGB,
-                     GL_UNSIGNED_BYTE, nullptr);
-        pictureTextureWidth = textureWidth;
-        pictureTextureHeight = textureHeight;
-    }
-
-    glReadBuffer(GL_BACK);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, windowWidth, windowHeight);
-    pictureWidth = windowWidth;
-    pictureHeight = windowHeight;
+    if (textureWidth == pictureTextureWidth && textureHeight == pictureTextureHeight) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    pictureTextureWidth = textureWidth;
+    pictureTextureHeight = textureHeight;
+    forgetPicture();
 }
 
-int restorePicture() {
-    if (pictureTexture == 0 || pictureWidth != windowWidth || pictureHeight != windowHeight ||
-        pictureWidth <= 0 || pictureHeight <= 0) {
-        return 0;
+// Framebuffer path: the framebuffer that draws into the texture, or 0 if the driver
+// refuses it (then the copy path takes over for good).
+unsigned int pictureTarget() {
+    prepareTexture();
+    if (pictureFramebuffer == 0) {
+        framebufferCalls.generate(1, &pictureFramebuffer);
+        framebufferCalls.bind(GL_FRAMEBUFFER_EXT, pictureFramebuffer);
+        framebufferCalls.attachTexture(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                       pictureTexture, 0);
+        if (framebufferCalls.status(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT) {
+            framebufferCalls.bind(GL_FRAMEBUFFER_EXT, 0);
+            framebufferCalls.remove(1, &pictureFramebuffer);
+            pictureFramebuffer = 0;
+            framebufferSupport = 0;
+        }
     }
+    return pictureFramebuffer;
+}
 
-    // One window-sized quad, texel for pixel, replacing whatever the back buffer holds.
-    // Depth is neither tested nor written; the caller's state comes back afterwards.
+// Draws the picture over the whole window as one quad, texel for pixel, replacing what
+// is there. Depth is neither tested nor written; the caller's state comes back.
+void drawPicture() {
     glPushAttrib(GL_ENABLE_BIT | GL_VIEWPORT_BIT | GL_POLYGON_BIT | GL_TEXTURE_BIT |
                  GL_CURRENT_BIT);
     glDisable(GL_DEPTH_TEST);
@@ -88,7 +135,44 @@ int restorePicture() {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
+}
+
+bool pictureMatchesWindow() {
+    return pictureWidth > 0 && pictureHeight > 0 && pictureWidth == windowWidth &&
+           pictureHeight == windowHeight;
+}
+
+}  // namespace
+
+int beginCarriedPicture() {
+    if (windowWidth <= 0 || windowHeight <= 0) return 0;
+    if (framebufferSupport < 0) framebufferSupport = driverHasFramebuffers();
+
+    if (framebufferSupport == 1 && pictureTarget() != 0) {
+        framebufferCalls.bind(GL_FRAMEBUFFER_EXT, pictureFramebuffer);
+        const int carried = pictureMatchesWindow() ? 1 : 0;
+        pictureWidth = windowWidth;  // from now on the texture holds this frame
+        pictureHeight = windowHeight;
+        return carried;
+    }
+
+    if (!pictureMatchesWindow()) return 0;
+    drawPicture();
     return 1;
+}
+
+void endCarriedPicture() {
+    if (windowWidth <= 0 || windowHeight <= 0) return;
+    if (pictureFramebuffer != 0) {
+        framebufferCalls.bind(GL_FRAMEBUFFER_EXT, 0);
+        drawPicture();
+        return;
+    }
+    prepareTexture();
+    glReadBuffer(GL_BACK);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, windowWidth, windowHeight);
+    pictureWidth = windowWidth;
+    pictureHeight = windowHeight;
 }
 
 void forgetPicture() {
@@ -97,7 +181,12 @@ void forgetPicture() {
 }
 
 void releasePicture() {
+    if (pictureFramebuffer != 0) {
+        framebufferCalls.bind(GL_FRAMEBUFFER_EXT, 0);
+        framebufferCalls.remove(1, &pictureFramebuffer);
+    }
     if (pictureTexture != 0) glDeleteTextures(1, &pictureTexture);
+    pictureFramebuffer = 0;
     pictureTexture = 0;
     pictureTextureWidth = 0;
     pictureTextureHeight = 0;

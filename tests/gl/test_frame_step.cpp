@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/frame.h"
 #include "app/hyperspace.h"
@@ -30,7 +31,8 @@ protected:
         initialiseScene();
         messageOverlay.fontTexture = 0;  // untextured text: solid white rectangles
         messageOverlay.expiryTime = 0.0;
-        forgetPicture();
+        releasePicture();
+        framebufferSupport = -1;
     }
 
     // One frame at the virtual time ms, then the swap; the back buffer is then
@@ -83,16 +85,37 @@ TEST_F(FrameStep, ClearedFramesShowOnlyTheCurrentTitle) {
     EXPECT_EQ(magentaPixels(), 0);
 }
 
-TEST_F(FrameStep, HyperspaceKeepsTrailsWhateverTheSwapLeaves) {
+// Hyperspace both ways: drawing into a framebuffer object (what this driver offers) and
+// copying each finished frame (what a driver without them gets).
+class CarriedPicture : public FrameStep, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        FrameStep::SetUp();
+        framebufferSupport = GetParam();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, CarriedPicture, ::testing::Values(-1, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param < 0 ? std::string("AskTheDriver")
+                                                   : std::string("CopyEachFrame");
+                         });
+
+TEST_P(CarriedPicture, HyperspaceKeepsTrailsWhateverTheSwapLeaves) {
     simSettings.blanking = 0;
     frameAt(1000);
     frameAt(2000);
     EXPECT_TRUE(white(titleX, titleRowAt1s));  // the earlier title is still there
     EXPECT_TRUE(white(titleX, titleRowAt2s));
     EXPECT_EQ(magentaPixels(), 0);  // nothing of the spoiled back buffer shows
+    if (GetParam() < 0) {
+        EXPECT_NE(pictureFramebuffer, 0u) << "this driver offers framebuffer objects";
+    } else {
+        EXPECT_EQ(pictureFramebuffer, 0u);
+    }
 }
 
-TEST_F(FrameStep, ForcedClearWipesOneFrameEvenInHyperspace) {
+TEST_P(CarriedPicture, ForcedClearWipesOneFrameEvenInHyperspace) {
     simSettings.blanking = 0;
     frameAt(1000);
     forceClear = 1;
@@ -106,7 +129,7 @@ TEST_F(FrameStep, ForcedClearWipesOneFrameEvenInHyperspace) {
     EXPECT_EQ(magentaPixels(), 0);
 }
 
-TEST_F(FrameStep, LeavingAndReenteringHyperspaceStartsFromACleanPicture) {
+TEST_P(CarriedPicture, LeavingAndReenteringHyperspaceStartsFromACleanPicture) {
     simSettings.blanking = 0;
     frameAt(1000);
     simSettings.blanking = 1;
