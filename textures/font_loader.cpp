@@ -1,11 +1,12 @@
 #include "textures/font_loader.h"
 
-#include <GL/gl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "textures/upload.h"
 
 namespace vornelt {
 
@@ -55,16 +56,7 @@ unsigned int loadFontBitmap(const char* path) {
     unsigned char image[fontImageBytes];
     if (!readFontImage(path, image)) return 0;
 
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, fontImageSize, fontImageSize, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image);
-    return name;
+    return uploadRgbaTexture(image, fontImageSize);
 }
 
 }  // namespace vornelt

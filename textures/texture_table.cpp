@@ -4,6 +4,7 @@
 
 #include "overlay/message_overlay.h"
 #include "textures/font_loader.h"
+#include "textures/upload.h"
 
 namespace vornelt {
 
@@ -15,16 +16,7 @@ unsigned int makeGlowTexture() {
     unsigned char image[glowImageBytes];
     buildGlowImage(image);
 
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, glowImageSize, glowImageSize, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image);
-    return name;
+    return uploadRgbaTexture(image, glowImageSize);
 }
 
 void createTextures() {
