@@ -11,10 +11,12 @@
 #include "app/projection.h"
 #include "app/window.h"
 #include "controls/keys.h"
+#include "controls/oscillators.h"
 #include "controls/settings.h"
 #include "overlay/message_overlay.h"
 #include "sim/cloud.h"
 #include "support/clock_reset.h"
+#include "textures/texture_table.h"
 #include "support/gl_window.h"
 
 namespace vornelt {
@@ -25,10 +27,20 @@ using test::testWindowWidth;
 
 class FrameStep : public ::testing::Test {
 protected:
+    // The program initialises its scene once; so does this executable, whichever of
+    // its suites comes first (the textures are created only once).
+    static void SetUpTestSuite() {
+        handleReshape(testWindowWidth, testWindowHeight);
+        if (textureCount == 0) {
+            test::restartFrameClock();
+            initialiseScene();
+        }
+    }
+
     void SetUp() override {
         test::restartFrameClock();
-        handleReshape(testWindowWidth, testWindowHeight);
-        initialiseScene();
+        resetSettings();
+        seedOscillators(oscillatorCount);
         messageOverlay.fontTexture = 0;  // untextured text: solid white rectangles
         messageOverlay.expiryTime = 0.0;
         releasePicture();
