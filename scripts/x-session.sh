@@ -10,6 +10,7 @@
 #   vt_shot FILE                screenshot of the whole screen
 #   vt_mean FILE WxH+X+Y        mean grey level (0..1) of a rectangle of a screenshot
 #   vt_wait_exit SECONDS        wait for the program to end; sets VT_STATUS
+#   vt_wait_size W H [SECONDS]  wait until the window is W x H pixels
 #   vt_now                      seconds since the epoch, with fractions
 
 VT_DIR=""        # the scratch folder the program runs in
@@ -71,6 +72,17 @@ vt_wait_window() {
 }
 
 vt_key() { xdotool key --delay 50 "$@"; }
+
+vt_wait_size() {
+  local want_w=$1 want_h=$2 deadline=$(( SECONDS + ${3:-30} )) geo w h
+  while :; do
+    geo=$(xwininfo -id "$VT_WIN")
+    w=$(awk '/Width:/ {print $2}' <<<"$geo"); h=$(awk '/Height:/ {print $2}' <<<"$geo")
+    [[ "$w" == "$want_w" && "$h" == "$want_h" ]] && return 0
+    (( SECONDS < deadline )) || vt_fail "window is ${w}x${h}, expected ${want_w}x${want_h}"
+    sleep 0.1
+  done
+}
 
 vt_shot() { import -window root "$1" || vt_fail "screenshot $1 failed"; }
 
