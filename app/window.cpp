@@ -72,6 +72,9 @@ int runVornelt(int argc, char** argv) {
     seedRandom(static_cast<std::uint32_t>(elapsedMs));
 
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    // The window is full screen before its first frame. It is created at the size the
+    // full-screen key gives it in a window: freeglut, leaving full screen, restores the
+    // size from before and drops a size asked for in the same step.
     glutInitWindowSize(512, 512);
     glutCreateWindow("Vornelt");
     glutFullScreen();
