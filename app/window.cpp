@@ -75,7 +75,7 @@ int runVornelt(int argc, char** argv) {
     // The window is full screen before its first frame. It is created at the size the
     // full-screen key gives it in a window: freeglut, leaving full screen, restores the
     // size from before and drops a size asked for in the same step.
-    glutInitWindowSize(512, 512);
+    glutInitWindowSize(windowedSize, windowedSize);
     glutCreateWindow("Vornelt");
     glutFullScreen();
 

@@ -6,6 +6,8 @@ namespace vornelt {
 extern int windowWidth;   // px, written only by handleReshape
 extern int windowHeight;  // px, written only by handleReshape
 
+constexpr int windowedSize = 512;  // px, side of the window when it is not full screen
+
 // The toolkit's elapsed-time clock, ms. The only place the clock is read.
 int readElapsedMs();
 

@@ -8,6 +8,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/window.h"
 #include "controls/camera.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
@@ -27,7 +28,6 @@ constexpr double scaleUp = 1.111111;
 constexpr double sizeDown = 0.95;
 constexpr double sizeUp = 1.055555;
 constexpr double cameraZStep = 0.05;  // world units per press
-constexpr int windowedSize = 512;     // px, the window's size when leaving full screen
 
 float scaledSetting(float value, double factor) {
     const double product = static_cast<double>(value) * factor;
