@@ -18,6 +18,7 @@
 #include "support/clock_reset.h"
 #include "textures/texture_table.h"
 #include "support/gl_window.h"
+#include "support/picture.h"
 
 namespace vornelt {
 namespace {
@@ -52,7 +53,7 @@ protected:
     void frameAt(int ms, bool spoil = true) {
         advanceClock(ms);
         frameStep();
-        lastFrame = test::readPixels(0, 0, testWindowWidth, testWindowHeight);
+        lastFrame = test::Picture();
         glutSwapBuffers();
         if (spoil) {
             glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
@@ -61,24 +62,16 @@ protected:
         }
     }
 
-    // The pixel at x, y (rows counted from the window's top) of the last frame drawn.
-    const std::uint8_t* pixel(int x, int yFromTop) const {
-        const int row = testWindowHeight - 1 - yFromTop;
-        return &lastFrame[(static_cast<size_t>(row) * testWindowWidth + x) * 3];
-    }
-    bool white(int x, int yFromTop) const {
-        const std::uint8_t* p = pixel(x, yFromTop);
-        return p[0] == 255 && p[1] == 255 && p[2] == 255;
-    }
+    bool white(int x, int yFromTop) const { return lastFrame.white(x, yFromTop); }
     int magentaPixels() const {
         int count = 0;
-        for (size_t i = 0; i < lastFrame.size(); i += 3) {
-            count += lastFrame[i] == 255 && lastFrame[i + 1] == 0 && lastFrame[i + 2] == 255;
+        for (size_t i = 0; i < lastFrame.rgb.size(); i += 3) {
+            count += lastFrame.rgb[i] == 255 && lastFrame.rgb[i + 1] == 0 && lastFrame.rgb[i + 2] == 255;
         }
         return count;
     }
 
-    std::vector<std::uint8_t> lastFrame;
+    test::Picture lastFrame;
 };
 
 // The title "Vornelt" is drawn at y = nowSeconds / 8 * 768 from the top, glyph

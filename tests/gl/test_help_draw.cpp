@@ -9,7 +9,7 @@
 #include "overlay/help.h"
 #include "overlay/message_overlay.h"
 #include "support/gl_window.h"
-#include "test_overlay_picture.h"
+#include "support/picture.h"
 
 namespace vornelt {
 namespace {

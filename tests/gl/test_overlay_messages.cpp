@@ -10,7 +10,7 @@
 #include "app/window.h"
 #include "overlay/message_overlay.h"
 #include "support/gl_window.h"
-#include "test_overlay_picture.h"
+#include "support/picture.h"
 
 namespace vornelt {
 namespace {
