@@ -15,10 +15,30 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
-mkfifo "$tmp/fd"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp +extension GLX 3>"$tmp/fd" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-if ! read -r -t 30 display <"$tmp/fd"; then
+# Starts a server and waits until a client can really connect to it; a server that
+# reports a display and then goes away (a race with one shutting down on the same
+# number) is replaced by a new one.
+start_xvfb() {
+  rm -f "$tmp/fd"
+  mkfifo "$tmp/fd"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp +extension GLX 3>"$tmp/fd" 2>"$tmp/xvfb.log" &
+  xvfb_pid=$!
+  display=
+  read -r -t 30 display <"$tmp/fd" || return 1
+  local deadline=$(( SECONDS + 15 ))
+  while (( SECONDS < deadline )); do
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    xdpyinfo -display ":$display" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+started=0
+for attempt in 1 2 3; do
+  if start_xvfb; then started=1; break; fi
+  kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=
+done
+if (( started == 0 )); then
   echo "with-xvfb: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1
 fi
 export DISPLAY=":$display"
