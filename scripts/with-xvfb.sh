@@ -49,4 +49,8 @@ set +e
 wait "$cmd_pid"
 status=$?
 cmd_pid=
+if (( status != 0 )) && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+  echo "with-xvfb: the X server on :$display ended before the command did; its log:" >&2
+  tail -n 20 "$tmp/xvfb.log" >&2
+fi
 exit $status
