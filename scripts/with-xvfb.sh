@@ -17,21 +17,30 @@ trap 'exit 143' TERM
 trap 'exit 130' INT
 # Starts a server and waits until a client can really connect to it; a server that
 # reports a display and then goes away (a race with one shutting down on the same
-# number) is replaced by a new one.
+# number) is replaced by a new one. -noreset: by default the server resets itself
+# whenever its last client disconnects (here, the readiness check), and a client that
+# connects while it does so is refused, which made a test's program fail now and then
+# with "failed to open display".
 start_xvfb() {
   rm -f "$tmp/fd"
   mkfifo "$tmp/fd"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp +extension GLX 3>"$tmp/fd" 2>"$tmp/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset +extension GLX 3>"$tmp/fd" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
   display=
   read -r -t 30 display <"$tmp/fd" || return 1
   local deadline=$(( SECONDS + 15 ))
   while (( SECONDS < deadline )); do
-    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    server_alive || return 1
     xdpyinfo -display ":$display" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
   return 1
+}
+# True while the server runs (kill -0 alone also succeeds on an ended, unreaped one).
+server_alive() {
+  local state
+  state=$(awk '{print $3}' "/proc/$xvfb_pid/stat" 2>/dev/null) || return 1
+  [[ -n "$state" && "$state" != Z && "$state" != X ]]
 }
 started=0
 for attempt in 1 2 3; do
@@ -49,8 +58,12 @@ set +e
 wait "$cmd_pid"
 status=$?
 cmd_pid=
-if (( status != 0 )) && ! kill -0 "$xvfb_pid" 2>/dev/null; then
-  echo "with-xvfb: the X server on :$display ended before the command did; its log:" >&2
+if (( status != 0 )); then
+  if server_alive; then
+    echo "with-xvfb: the X server on :$display is still running; its log:" >&2
+  else
+    echo "with-xvfb: the X server on :$display ended before the command did; its log:" >&2
+  fi
   tail -n 20 "$tmp/xvfb.log" >&2
 fi
 exit $status
