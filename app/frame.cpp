@@ -56,7 +56,7 @@ int fadeOut() {
     return static_cast<double>(brightness) < 0.02 ? 1 : 0;
 }
 
-void frameStep() {
+void advanceFrame() {
     // Random: one draw every frame, and now and then a fresh seed from the clock.
     reseedNowAndThen();
 
@@ -66,9 +66,15 @@ void frameStep() {
     countFrame();
     fadeIn();
 
+    // Motion: the camera's pose, then the particle cloud's cycle and motion.
+    updateCameraPose();
+    advanceCloud();
+}
+
+void drawFrame() {
     // View: letterboxed perspective and base view, then the camera on top.
     applyProjection();
-    applyCamera();
+    transformCamera();
 
     // Picture: cleared, or in hyperspace the previous frame's picture carried on.
     const int hyperspace = simSettings.blanking == 0 ? 1 : 0;
@@ -81,8 +87,8 @@ void frameStep() {
     if (carried == 0 || forceClear != 0) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     forceClear = 0;
 
-    // Scene: the particle cloud's cycle, motion and drawing.
-    stepCloud();
+    // Scene: the particle cloud, when its cycle shows it.
+    drawCloudFrame();
 
     // Overlays: the message line, the frame-rate counter, the help screen.
     if (messageOverlay.expiryTime != 0.0) messageOverlay.redraw();
@@ -90,7 +96,8 @@ void frameStep() {
     if (helpVisible != 0) drawHelpScreen();
 
     // Quit: after Escape the particles fade out, then the program ends in this frame,
-    // which is never shown.
+    // which is never shown. The cloud has been drawn already: the fade-out's brightness
+    // shows from the next frame on, unless the fade-in or the cycle writes it first.
     if (fadeOut() != 0) {
         deleteTextures();
         releasePicture();
@@ -112,6 +119,11 @@ void frameStep() {
 
     // Errors: any pending GL error goes to the message line.
     messageOverlay.checkGlError();
+}
+
+void frameStep() {
+    advanceFrame();
+    drawFrame();
 }
 
 }  // namespace vornelt

@@ -1,14 +1,31 @@
-// The per-frame step: clock, oscillators, fades, projection, camera, cloud, overlays, exit.
+// The per-frame step: first everything the frame advances (clock, oscillators, fade-in,
+// camera pose, cloud), then everything it draws (projection, camera transform, clear,
+// cloud, overlays, fade-out and exit, title, error check).
 #pragma once
 
 namespace vornelt {
 
-extern float quitTime;  // s, nowSeconds when Escape was pressed; 0 = no quit under way
+// s, nowSeconds when Escape was pressed; 0 = no quit under way. Written by the Escape
+// key and by resetSettings (back to 0); read only by fadeOut.
+extern float quitTime;
 
-// One frame. Expects the clock to have been advanced for this frame (advanceClock).
+// One frame: advanceFrame, then drawFrame. Expects the clock to have been advanced for
+// this frame (advanceClock).
 void frameStep();
 
-// The steps of a frame that need no GL context, in the order the frame runs them.
+// The frame's state updates, without GL, in this order: reseedNowAndThen,
+// updateFrameTime, advanceOscillators, countFrame, fadeIn, updateCameraPose,
+// advanceCloud. Every random draw of a frame is taken here.
+void advanceFrame();
+// The frame's drawing, from the state advanceFrame left: applyProjection,
+// transformCamera, the clear or the carried picture, drawCloudFrame, the message line,
+// frame-rate counter and help screen, fadeOut (which ends the process when the fade
+// is over), the title, the carried picture's end and the GL error check. Reads the
+// state of this frame's advance and changes only brightness (fadeOut), forceClear
+// (cleared), recentreDue (cleared) and the message overlay's fields.
+void drawFrame();
+
+// The clock steps of advanceFrame, and the fade-out that drawFrame runs after drawing.
 void reseedNowAndThen();  // one draw; about one frame in ten reseeds from the clock
 void updateFrameTime();   // nowSeconds, frameDelta (clamped), previousSeconds
 void countFrame();        // frames per second, published at each whole-second mark

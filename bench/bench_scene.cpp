@@ -11,8 +11,6 @@
 #include "app/clock.h"
 #include "app/frame.h"
 #include "app/window.h"
-#include "controls/camera.h"
-#include "controls/oscillators.h"
 #include "controls/keys.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"
@@ -63,16 +61,11 @@ void restoreCloud() {
 
 void ignoreDisplay() {}
 
-// One frame's motion without its drawing: what frameStep and stepCloud move.
+// One frame's advance without its drawing.
 void moveUndrawn() {
     virtualMs += frameStepMs;
     advanceClock(virtualMs);
-    frameDelta = static_cast<float>(frameStepMs * 0.001);
-    previousSeconds = clockSeconds();
-    advanceOscillators(oscillatorCount, frameDelta, simSettings, paused);
-    updateCameraPose();
-    cycleTimer += frameDelta;
-    moveCloud();
+    advanceFrame();
 }
 
 }  // namespace

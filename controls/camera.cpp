@@ -23,6 +23,7 @@ int pointerDy = 0;
 int pointerMoved = 0;
 int leftButtonDown = 0;
 int arrowKeys = 0;
+int recentreDue = 0;
 
 int updateCameraPose() {
     int recentre = 0;
@@ -38,6 +39,7 @@ int updateCameraPose() {
     } else if (simSettings.cameraMode == 1) {
         if (pointerMoved) {
             pointerMoved = 0;
+            recentreDue = 1;
             recentre = 1;
             steerCamera();
         }
@@ -48,12 +50,20 @@ int updateCameraPose() {
     return recentre;
 }
 
-void applyCamera() {
-    if (updateCameraPose()) glutWarpPointer(pointerReferenceX, pointerReferenceY);
+void transformCamera() {
+    if (recentreDue) {
+        recentreDue = 0;
+        glutWarpPointer(pointerReferenceX, pointerReferenceY);
+    }
     glRotatef(static_cast<float>(roll), 0.0f, 0.0f, 1.0f);
     glRotatef(static_cast<float>(pitch), 1.0f, 0.0f, 0.0f);
     glRotatef(static_cast<float>(yaw), 0.0f, 1.0f, 0.0f);
     glTranslatef(static_cast<float>(-posX), static_cast<float>(-posY), static_cast<float>(-posZ));
+}
+
+void applyCamera() {
+    updateCameraPose();
+    transformCamera();
 }
 
 void steerCamera() {

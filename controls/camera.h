@@ -18,17 +18,22 @@ extern int pointerDy;       // px, pointer y - 350 at the last report
 extern int pointerMoved;    // flag: a report arrived since the manual camera last re-centred
 extern int leftButtonDown;  // flag: stored only
 extern int arrowKeys;       // bit mask of held arrow keys
+extern int recentreDue;     // flag: set by updateCameraPose when it consumes a pointer report,
+                            // cleared by transformCamera when it warps the pointer back
 
 constexpr int arrowLeft = 1;
 constexpr int arrowRight = 2;
 constexpr int arrowUp = 4;
 constexpr int arrowDown = 8;
 
-// Updates the pose and multiplies the camera transform onto the modelview matrix.
-void applyCamera();
-// The GL-free part of applyCamera: the automatic or manual pose update (with steering).
-// Returns 1 when a pointer report was consumed and the pointer must be re-centred.
+// The automatic or manual pose update (with steering), without GL. Returns 1 when a
+// pointer report was consumed and the pointer must be re-centred (recentreDue is set).
 int updateCameraPose();
+// Warps the pointer back to the reference point if recentreDue, then multiplies the
+// camera transform onto the current (modelview) matrix.
+void transformCamera();
+// Both, as one frame runs them: updateCameraPose, then transformCamera.
+void applyCamera();
 // Moves the camera in the horizontal plane by the held arrow keys.
 void steerCamera();
 

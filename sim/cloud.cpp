@@ -20,6 +20,7 @@ double red[particleCount];
 double green[particleCount];
 double blue[particleCount];
 double cycleTimer = 0.0;
+int cloudShown = 0;
 
 void spawnCloud() {
     for (int i = 0; i < particleCount; ++i) {
@@ -55,6 +56,11 @@ int advanceCycle() {
         if (brightness < 0.0f) brightness = 0.0f;
     }
     return 1;
+}
+
+void advanceCloud() {
+    cloudShown = advanceCycle();
+    if (cloudShown) moveCloud();
 }
 
 void moveCloud() {

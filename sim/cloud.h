@@ -1,10 +1,12 @@
-// The particle cloud: its data, its timed cycle, its motion and its drawing.
+// The particle cloud: its data, its timed cycle and its motion (cloud.cpp, no GL), and
+// its drawing (cloud_draw.cpp).
 #pragma once
 
 namespace vornelt {
 
 constexpr int particleCount = 1000;
 
+// Written by spawnCloud (all nine) and moveCloud (positions and velocities).
 extern double positionX[particleCount];  // world units
 extern double positionY[particleCount];
 extern double positionZ[particleCount];
@@ -14,21 +16,32 @@ extern double velocityZ[particleCount];
 extern double red[particleCount];        // 0.6..1.0
 extern double green[particleCount];
 extern double blue[particleCount];
-extern double cycleTimer;                // s into the current cycle
+// s into the current cycle. Written by advanceCycle, by moveCloud's Big Bang stop rule,
+// by resetSettings and by the option key (the last three set it to 0).
+extern double cycleTimer;
+// Flag: the cycle is in its run or fade phase this frame, so the cloud is drawn.
+// Written by advanceCloud, read by drawCloudFrame.
+extern int cloudShown;
 
-// One frame of the cycle: moveCloud, then drawCloud inside a matrix push and pop,
-// on the frames that advanceCycle allows.
-void stepCloud();
+// --- Cycle and motion (no GL context needed) ---
+
+// One frame of the cycle: advanceCycle, then moveCloud on the frames it allows; sets
+// cloudShown for the drawing.
+void advanceCloud();
+// Advances cycleTimer by frameDelta, spawns, fades (writing brightness) and restarts.
+// Returns 1 when the cloud is to be moved and drawn this frame, else 0.
+int advanceCycle();
 // Re-initialises every particle at the origin: six draws each (vx, vy, vz, red, green, blue).
 void spawnCloud();
 // Advances every particle by one frame; under "Big Bang" restarts the cycle once the
 // cloud has fallen back into the origin more than 10 s into it.
 void moveCloud();
+
+// --- Drawing ---
+
+// The frame's cloud: drawCloud inside a matrix push and pop when cloudShown.
+void drawCloudFrame();
 // Draws every particle as an additively blended billboard facing the viewer.
 void drawCloud();
-
-// The GL-free part of stepCloud: advances cycleTimer by frameDelta, spawns, fades and
-// restarts. Returns 1 when the cloud is to be moved and drawn this frame, else 0.
-int advanceCycle();
 
 }  // namespace vornelt

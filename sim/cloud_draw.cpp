@@ -1,4 +1,4 @@
-// The particle cloud's GL side: the per-frame step and the billboard drawing.
+// The particle cloud's GL side: the frame's cloud and the billboard drawing.
 #include <GL/gl.h>
 
 #include "app/clock.h"
@@ -9,9 +9,8 @@
 
 namespace vornelt {
 
-void stepCloud() {
-    if (!advanceCycle()) return;
-    moveCloud();
+void drawCloudFrame() {
+    if (!cloudShown) return;
     glPushMatrix();
     drawCloud();
     glPopMatrix();

@@ -5,22 +5,25 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "controls/settings.h"
 #include "tests/support/clock_reset.h"
 
 namespace vornelt {
 namespace {
 
-// The clock-driven steps of one frame, at the toolkit reading ms.
+// One frame's advance (everything but the drawing) at the toolkit reading ms.
 void frameAt(int ms) {
     advanceClock(ms);
-    updateFrameTime();
-    countFrame();
-    fadeIn();
+    advanceFrame();
 }
 
 class FrameClock : public ::testing::Test {
 protected:
-    void SetUp() override { test::restartFrameClock(); }
+    // Defaults, a cycle at its start (no spawn for two seconds) and the clock at 0.
+    void SetUp() override {
+        resetSettings();
+        test::restartFrameClock();
+    }
 };
 
 TEST_F(FrameClock, DeltaIsTheGapUpToATenthAndALongGapCountsAsFiveHundredths) {
