@@ -23,11 +23,32 @@ int fullScreen = 1;
 int letterboxCycle = 0;
 int parameterN = 0;
 
+namespace {
+
 constexpr double scaleDown = 0.9;
 constexpr double scaleUp = 1.111111;
 constexpr double sizeDown = 0.95;
 constexpr double sizeUp = 1.055555;
 constexpr double cameraZStep = 0.05;  // world units per press
+
+}  // namespace
+
+const SettingKeys settingKeys[settingKeysCount] = {
+    {'-', '=', false, &SimSettings::rotateSpeed, SettingRule::scale, scaleDown, scaleUp,
+     "Rotate Speed: %4.2f\n"},
+    {'_', '+', false, &SimSettings::movementSpeed, SettingRule::scale, scaleDown, scaleUp,
+     "Movement Speed: %4.2f\n"},
+    {'(', ')', false, &SimSettings::lightRotateSpeed, SettingRule::scale, scaleDown, scaleUp,
+     "Light Rotate Speed: %4.2f\n"},
+    {'[', ']', false, &SimSettings::objectSize, SettingRule::scale, sizeDown, sizeUp,
+     "Object Size: %4.2f\n"},
+    {'{', '}', false, &SimSettings::cameraZ, SettingRule::step, -cameraZStep, cameraZStep,
+     "CameraZ: %4.2f\n"},
+    {GLUT_KEY_PAGE_DOWN, GLUT_KEY_PAGE_UP, true, &SimSettings::mainSpeed, SettingRule::scale,
+     scaleDown, scaleUp, "Main Speed: %4.2f\n"},
+    {GLUT_KEY_END, GLUT_KEY_HOME, true, &SimSettings::speed, SettingRule::scale, scaleDown, scaleUp,
+     "Speed: %4.2f\n"},
+};
 
 float scaledSetting(float value, double factor) {
     const double product = static_cast<double>(value) * factor;
@@ -43,6 +64,12 @@ float steppedSetting(float value, double step) {
     return static_cast<float>(sum);
 }
 
+float settingAfterPress(const SettingKeys& keys, bool up, float value) {
+    const double amount = up ? keys.upAmount : keys.downAmount;
+    return keys.rule == SettingRule::scale ? scaledSetting(value, amount)
+                                           : steppedSetting(value, amount);
+}
+
 int toggled(int flag) { return flag == 0 ? 1 : 0; }
 
 int nextLetterboxLevel(int& cycle, int level) {
@@ -56,14 +83,16 @@ int nextLetterboxLevel(int& cycle, int level) {
 
 namespace {
 
-void scaleAndPost(float& field, double factor, const char* format) {
-    field = scaledSetting(field, factor);
-    messageOverlay.postReal(format, field);
-}
-
-void stepAndPost(float& field, double step, const char* format) {
-    field = steppedSetting(field, step);
-    messageOverlay.postReal(format, field);
+// A key of the settingKeys table changes its setting and confirms the new value; any
+// other key does nothing here.
+void adjustSetting(int key, bool special) {
+    for (const SettingKeys& keys : settingKeys) {
+        if (keys.special != special || (key != keys.downKey && key != keys.upKey)) continue;
+        float& field = simSettings.*keys.field;
+        field = settingAfterPress(keys, key == keys.upKey, field);
+        messageOverlay.postReal(keys.format, field);
+        return;
+    }
 }
 
 void postToggle(int flag, const char* onText, const char* offText) {
@@ -84,6 +113,50 @@ void switchFullScreen() {
     }
 }
 
+// The commands that the main table of handleKey leaves to a second one: tessellation,
+// image option, mapping, the parameter N and the simulation option.
+void handleExtraKey(unsigned char key) {
+    SimSettings& s = simSettings;
+    switch (key) {
+        case '<':
+            if (s.tessellation > 3) s.tessellation -= 1;
+            messageOverlay.postInt("Tesselation: %d\n", s.tessellation);
+            break;
+        case '>':
+            if (s.tessellation < 40) s.tessellation += 1;
+            messageOverlay.postInt("Tesselation: %d\n", s.tessellation);
+            break;
+        case 'I':
+        case 'i':
+            s.imageOption = 0;
+            messageOverlay.post("No Image Options");
+            break;
+        case 'M':
+        case 'm':
+            s.mappingMode = s.mappingMode >= 2 ? 0 : s.mappingMode + 1;
+            if (s.mappingMode == 0)
+                messageOverlay.post("Mapping 0/2: Sphere Map");
+            else if (s.mappingMode == 1)
+                messageOverlay.post("Mapping 1/2: Object Map");
+            else if (s.mappingMode == 2)
+                messageOverlay.post("Mapping 2/2: Eye Map");
+            break;
+        case 'N':
+        case 'n':
+            parameterN = parameterN == 9 ? 0 : parameterN + 1;
+            messageOverlay.postInt("N: %d", parameterN);
+            break;
+        case 'O':
+        case 'o':
+            s.simOption = s.simOption >= 1 ? 0 : s.simOption + 1;
+            messageOverlay.post(s.simOption == 0 ? "Option 0/1: Quenrel" : "Option 1/1: Big Bang");
+            cycleTimer = 0.0;  // the particle cycle starts over
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void handleKey(unsigned char key, int /*x*/, int /*y*/) {
@@ -97,36 +170,6 @@ void handleKey(unsigned char key, int /*x*/, int /*y*/) {
             break;
         case ' ':
             s.blanking = toggled(s.blanking);
-            break;
-        case '(':
-            scaleAndPost(s.lightRotateSpeed, scaleDown, "Light Rotate Speed: %4.2f\n");
-            break;
-        case ')':
-            scaleAndPost(s.lightRotateSpeed, scaleUp, "Light Rotate Speed: %4.2f\n");
-            break;
-        case '+':
-            scaleAndPost(s.movementSpeed, scaleUp, "Movement Speed: %4.2f\n");
-            break;
-        case '_':
-            scaleAndPost(s.movementSpeed, scaleDown, "Movement Speed: %4.2f\n");
-            break;
-        case '=':
-            scaleAndPost(s.rotateSpeed, scaleUp, "Rotate Speed: %4.2f\n");
-            break;
-        case '-':
-            scaleAndPost(s.rotateSpeed, scaleDown, "Rotate Speed: %4.2f\n");
-            break;
-        case '[':
-            scaleAndPost(s.objectSize, sizeDown, "Object Size: %4.2f\n");
-            break;
-        case ']':
-            scaleAndPost(s.objectSize, sizeUp, "Object Size: %4.2f\n");
-            break;
-        case '{':
-            stepAndPost(s.cameraZ, -cameraZStep, "CameraZ: %4.2f\n");
-            break;
-        case '}':
-            stepAndPost(s.cameraZ, cameraZStep, "CameraZ: %4.2f\n");
             break;
         case ',':
             if (s.fieldOfView < 179) s.fieldOfView += 1;
@@ -200,56 +243,14 @@ void handleKey(unsigned char key, int /*x*/, int /*y*/) {
             else if (s.polygonMode == 2)
                 messageOverlay.post("PolyMode 3/3: Points");
             break;
-        default:
+        default:  // the speed, size and camera-distance keys
+            adjustSetting(key, false);
             break;
     }
     handleExtraKey(key);
 }
 
-void handleExtraKey(unsigned char key) {
-    SimSettings& s = simSettings;
-    switch (key) {
-        case '<':
-            if (s.tessellation > 3) s.tessellation -= 1;
-            messageOverlay.postInt("Tesselation: %d\n", s.tessellation);
-            break;
-        case '>':
-            if (s.tessellation < 40) s.tessellation += 1;
-            messageOverlay.postInt("Tesselation: %d\n", s.tessellation);
-            break;
-        case 'I':
-        case 'i':
-            s.imageOption = 0;
-            messageOverlay.post("No Image Options");
-            break;
-        case 'M':
-        case 'm':
-            s.mappingMode = s.mappingMode >= 2 ? 0 : s.mappingMode + 1;
-            if (s.mappingMode == 0)
-                messageOverlay.post("Mapping 0/2: Sphere Map");
-            else if (s.mappingMode == 1)
-                messageOverlay.post("Mapping 1/2: Object Map");
-            else if (s.mappingMode == 2)
-                messageOverlay.post("Mapping 2/2: Eye Map");
-            break;
-        case 'N':
-        case 'n':
-            parameterN = parameterN == 9 ? 0 : parameterN + 1;
-            messageOverlay.postInt("N: %d", parameterN);
-            break;
-        case 'O':
-        case 'o':
-            s.simOption = s.simOption >= 1 ? 0 : s.simOption + 1;
-            messageOverlay.post(s.simOption == 0 ? "Option 0/1: Quenrel" : "Option 1/1: Big Bang");
-            cycleTimer = 0.0;  // the particle cycle starts over
-            break;
-        default:
-            break;
-    }
-}
-
 void handleSpecialKey(int key, int /*x*/, int /*y*/) {
-    SimSettings& s = simSettings;
     switch (key) {
         case GLUT_KEY_LEFT:
             arrowKeys |= arrowLeft;
@@ -263,19 +264,8 @@ void handleSpecialKey(int key, int /*x*/, int /*y*/) {
         case GLUT_KEY_DOWN:
             arrowKeys |= arrowDown;
             break;
-        case GLUT_KEY_PAGE_UP:
-            scaleAndPost(s.mainSpeed, scaleUp, "Main Speed: %4.2f\n");
-            break;
-        case GLUT_KEY_PAGE_DOWN:
-            scaleAndPost(s.mainSpeed, scaleDown, "Main Speed: %4.2f\n");
-            break;
-        case GLUT_KEY_HOME:
-            scaleAndPost(s.speed, scaleUp, "Speed: %4.2f\n");
-            break;
-        case GLUT_KEY_END:
-            scaleAndPost(s.speed, scaleDown, "Speed: %4.2f\n");
-            break;
-        default:
+        default:  // the main speed and speed keys
+            adjustSetting(key, true);
             break;
     }
 }

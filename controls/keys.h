@@ -3,16 +3,44 @@
 
 namespace vornelt {
 
+class SimSettings;
+
 extern int helpVisible;     // flag: the help screen is drawn every frame
 extern int forceClear;      // flag: the next frame clears even in hyperspace
 extern int fullScreen;      // flag: 1 while the window is full screen (starts at 1)
 extern int letterboxCycle;  // -5..6; its absolute value is the letterbox level
 extern int parameterN;      // 0..9, shown only
 
+// The toolkit's keyboard callbacks. Every ordinary key first clears forceClear.
 void handleKey(unsigned char key, int x, int y);
-void handleExtraKey(unsigned char key);
 void handleSpecialKey(int key, int x, int y);
 void handleSpecialKeyUp(int key, int x, int y);
+
+// How a key of the settings table changes its setting.
+enum class SettingRule {
+    scale,  // value x amount, by scaledSetting
+    step,   // value + amount, by steppedSetting
+};
+
+// Two keys that move one float setting down and up; each press confirms the new value
+// on the message line with format.
+struct SettingKeys {
+    int downKey;                // a character, or a toolkit special-key code if special
+    int upKey;
+    bool special;               // the keys come to handleSpecialKey rather than handleKey
+    float SimSettings::*field;  // the setting in simSettings
+    SettingRule rule;
+    double downAmount;          // factor or step of downKey
+    double upAmount;            // factor or step of upKey
+    const char* format;         // printf format of the confirmation, given the new value
+};
+
+constexpr int settingKeysCount = 7;
+// The speed, size and camera-distance keys, which the handlers look up here.
+extern const SettingKeys settingKeys[settingKeysCount];
+
+// The value of keys.field after a press of its up key (up) or its down key.
+float settingAfterPress(const SettingKeys& keys, bool up, float value);
 
 // The value a scaling key stores: value x factor, computed in double and stored as
 // float. A product that would not be a normal float (overflow to infinity, underflow

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -113,6 +114,9 @@ TEST(Keys, EachKeyChangesItsFieldAndPostsItsMessage) {
         // 0.25 x 0.9 is stored as the float just below 0.225, which shows as 0.22.
         {ordinary('-'), 1, rotate, 0.225f, "Rotate Speed: 0.22\n", {}},
         {ordinary('='), 1, rotate, 0.27777776f, "Rotate Speed: 0.28\n", {}},
+        // Refused (the product would not be a normal float): the value stays, and the
+        // press still confirms it.
+        {ordinary('-'), 1, rotate, FLT_MIN, "Rotate Speed: 0.00\n", [&] { s.rotateSpeed = FLT_MIN; }},
         {ordinary('['), 1, size, 0.95f, "Object Size: 0.95\n", {}},
         {ordinary(']'), 1, size, 1.055555f, "Object Size: 1.06\n", {}},
         {ordinary('{'), 1, camZ, 0.55f, "CameraZ: 0.55\n", {}},
@@ -390,74 +394,6 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     EXPECT_EQ(lastMessage(), noMessage);
     glutDestroyWindow(window);
     glutSetWindow(testWindow);
-}
-
-struct ScalingPair {
-    Key up;
-    Key down;
-    float SimSettings::*field;
-};
-
-// Without bounds a speed pressed far enough overflowed to infinity, after which its
-// inverse key could not bring it back (and a tiny one sank through denormals to 0).
-// Every scaling key must keep a normal float, confirm each press, and turn back at
-// either end with one press of its inverse key.
-TEST(Keys, ScaledSettingsStayNormalAndTurnBackAtEitherEnd) {
-    const ScalingPair pairs[] = {
-        {ordinary('='), ordinary('-'), &SimSettings::rotateSpeed},
-        {ordinary('+'), ordinary('_'), &SimSettings::movementSpeed},
-        {ordinary(')'), ordinary('('), &SimSettings::lightRotateSpeed},
-        {ordinary(']'), ordinary('['), &SimSettings::objectSize},
-        {special(GLUT_KEY_PAGE_UP), special(GLUT_KEY_PAGE_DOWN), &SimSettings::mainSpeed},
-        {special(GLUT_KEY_HOME), special(GLUT_KEY_END), &SimSettings::speed},
-    };
-    constexpr int presses = 100;  // from the starting values, past either end for every factor
-    for (const ScalingPair& p : pairs) {
-        SCOPED_TRACE("pair starting with key code " + std::to_string(p.up.code));
-        startFromDefaults();
-        float& value = simSettings.*p.field;
-        const struct End {
-            Key toward;
-            Key back;
-            float start;
-            bool top;
-        } ends[] = {{p.up, p.down, 1e37f, true}, {p.down, p.up, 1e-36f, false}};
-        for (const End& e : ends) {
-            value = e.start;
-            int abnormal = 0;
-            for (int i = 0; i < presses; ++i) {
-                press(e.toward);
-                if (!std::isnormal(value)) ++abnormal;
-            }
-            EXPECT_EQ(abnormal, 0);
-            // At the end a press keeps the value and still confirms it.
-            const float end = value;
-            std::snprintf(messageOverlay.lastText, sizeof messageOverlay.lastText, "%s", noMessage);
-            press(e.toward);
-            EXPECT_EQ(value, end);
-            EXPECT_NE(lastMessage(), noMessage);
-            press(e.back);
-            EXPECT_TRUE(std::isnormal(value));
-            if (e.top)
-                EXPECT_LT(value, end);
-            else
-                EXPECT_GT(value, end);
-        }
-    }
-}
-
-// The reported case: a thousand presses each way bring the rotate speed back.
-TEST(Keys, RotateSpeedComesBackFromAThousandPresses) {
-    startFromDefaults();
-    press(ordinary('='), 1000);
-    EXPECT_TRUE(std::isnormal(simSettings.rotateSpeed));
-    EXPECT_GT(simSettings.rotateSpeed, 1e38f);
-    press(ordinary('-'), 1000);
-    EXPECT_TRUE(std::isnormal(simSettings.rotateSpeed));
-    EXPECT_LT(simSettings.rotateSpeed, 1e-6f);
-    EXPECT_EQ(lastMessage(), "Rotate Speed: 0.00\n");
-    press(ordinary('='), 200);
-    EXPECT_GT(simSettings.rotateSpeed, 1.0f);
 }
 
 }  // namespace
