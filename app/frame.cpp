@@ -21,6 +21,12 @@
 namespace vornelt {
 
 float quitTime = 0.0f;
+double quitSeconds = 0.0;
+
+void startQuit() {
+    quitTime = nowSeconds;
+    quitSeconds = clockSeconds();
+}
 
 void reseedNowAndThen() {
     if (randomUpTo(1.0) < 0.1) seedRandom(static_cast<std::uint32_t>(elapsedMs));
@@ -39,7 +45,9 @@ void updateFrameTime() {
 
 void countFrame() {
     framesThisSecond += 1;
-    if (nowSeconds >= nextSecondMark) {
+    // The double time, not the float nowSeconds: after some weeks the float moves in
+    // quarter seconds and more, and the marks would be passed in bursts.
+    if (clockSeconds() >= nextSecondMark) {
         nextSecondMark += 1.0;  // one mark per frame at most, so a stall is caught up slowly
         frameRate = framesThisSecond;
         framesThisSecond = 0;
@@ -52,7 +60,9 @@ void fadeIn() {
 
 int fadeOut() {
     if (quitTime == 0.0f) return 0;
-    brightness = static_cast<float>(1.0 - (static_cast<double>(nowSeconds) - quitTime) / 2.0);
+    // Counted on the double clock: the float seconds would step the two-second fade in
+    // quarter seconds after about 24 days of running, and skip it after about 194.
+    brightness = static_cast<float>(1.0 - (clockSeconds() - quitSeconds) / 2.0);
     return static_cast<double>(brightness) < 0.02 ? 1 : 0;
 }
 

@@ -164,7 +164,7 @@ void handleKey(unsigned char key, int /*x*/, int /*y*/) {
     forceClear = 0;
     switch (key) {
         case 27:  // Escape: start the fade-out; the frame step ends the program
-            quitTime = nowSeconds;
+            startQuit();
             s.blanking = 1;
             helpVisible = 0;
             break;

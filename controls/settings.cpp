@@ -16,6 +16,7 @@ void resetSettings() {
     seedRandom(static_cast<std::uint32_t>(elapsedMs));
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     quitTime = 0.0f;
+    quitSeconds = 0.0;
 
     simSettings.fieldOfView = 110;
     simSettings.letterbox = 0;

@@ -194,7 +194,7 @@ TEST_F(FrameStep, EscapeFadeOutEndsTheProcessWithStatusZero) {
     EXPECT_EXIT(
         {
             frameAt(20000);
-            quitTime = nowSeconds;
+            startQuit();
             for (int ms = 20016; ms < 30000; ms += 16) frameAt(ms);
             std::exit(3);  // not reached when the fade-out ends the program
         },
@@ -203,7 +203,7 @@ TEST_F(FrameStep, EscapeFadeOutEndsTheProcessWithStatusZero) {
 
 TEST_F(FrameStep, ResetDuringTheFadeOutCancelsTheQuit) {
     frameAt(20000);
-    quitTime = nowSeconds;
+    startQuit();
     frameAt(21000);
     EXPECT_NEAR(brightness, 0.5f, 1e-3);
     resetSettings();

@@ -252,8 +252,10 @@ const Stretch stretches[] = {
      100,
      16,
      {{0, [] { key(27); }}, {70, [] { key('r'); }}},
-     0xdc05b729f600f047ull,
-     0x91a0cf233b55c025ull},
+     // Recorded again when the fade-out moved to the double-precision clock: its
+     // brightness differs from the float count's in the last bits.
+     0xfa7b6ececcffebf0ull,
+     0x67e5418feb3ae796ull},
 };
 
 int gapBefore(int frame, int gapMs) {

@@ -19,6 +19,7 @@ inline void restartFrameClock() {
     frameRate = 30;
     brightness = 1.0f;
     quitTime = 0.0f;
+    quitSeconds = 0.0;
 }
 
 }  // namespace vornelt::test

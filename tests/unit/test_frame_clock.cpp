@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "app/clock.h"
@@ -88,19 +90,20 @@ TEST_F(FrameClock, FadeInRisesOverThreeSecondsAndThenLeavesBrightnessAlone) {
     EXPECT_FLOAT_EQ(brightness, 1.0f);
 }
 
-// Runs 60-per-second frames from startMs on; returns the time of the frame whose
-// fade-out asks to exit, or -1 if none does within ten seconds.
-double exitTime(int startMs, float pressedAt) {
+// Runs 60-per-second frames from startMs on, with Escape pressed after the first;
+// returns the time of the frame whose fade-out asks to exit, or -1 if none does within
+// ten seconds.
+double exitTime(int startMs) {
     for (int ms = startMs; ms < startMs + 10000; ms += 16) {
         frameAt(ms);
-        if (ms == startMs) quitTime = pressedAt;
-        if (fadeOut() != 0) return nowSeconds;
+        if (ms == startMs) startQuit();
+        if (fadeOut() != 0) return clockSeconds();
     }
     return -1.0;
 }
 
 TEST_F(FrameClock, EscapeEndsTheProgramInTheFirstFrameBelowTwoHundredths) {
-    const double end = exitTime(10000, 10.0f);
+    const double end = exitTime(10000);
     EXPECT_GT(end - 10.0, 1.96);
     EXPECT_LT(end - 10.0, 1.96 + 0.017);
     EXPECT_LT(brightness, 0.02f);
@@ -108,9 +111,17 @@ TEST_F(FrameClock, EscapeEndsTheProgramInTheFirstFrameBelowTwoHundredths) {
 }
 
 TEST_F(FrameClock, EscapeDuringTheFadeInStillEndsAbout196SecondsLater) {
-    const double end = exitTime(500, 0.5f);
+    const double end = exitTime(500);
     EXPECT_GT(end - 0.5, 1.96);
     EXPECT_LT(end - 0.5, 1.96 + 0.017);
+}
+
+TEST_F(FrameClock, EscapeBeforeTheFirstFrameStartsNoFadeOut) {
+    startQuit();  // nowSeconds is still 0
+    frameAt(5000);
+    brightness = 0.7f;
+    EXPECT_EQ(fadeOut(), 0);
+    EXPECT_FLOAT_EQ(brightness, 0.7f);
 }
 
 TEST_F(FrameClock, NoQuitMeansNoFadeOut) {
@@ -154,6 +165,58 @@ TEST_F(FrameClock, DeltaStaysExactAfterDaysOfRunning) {
     for (int i = 1; i <= 10; ++i) {
         frameAt(threeDays + 16 * i);
         ASSERT_NEAR(frameDelta, 0.016f, 1e-5) << i;
+    }
+}
+
+// A program that has been running for days: the clock is brought to ageMs in steps
+// the toolkit's 32-bit count can tell apart (below 2^31 ms), and the frame-rate mark
+// is put where a program counting all that time would have it.
+void runUntil(std::int64_t ageMs) {
+    for (std::int64_t ms = 0; ms < ageMs; ms += std::int64_t{20} * 24 * 3600 * 1000) {
+        frameAt(static_cast<int>(static_cast<std::uint32_t>(ms)));
+    }
+    frameAt(static_cast<int>(static_cast<std::uint32_t>(ageMs)));
+    nextSecondMark = std::floor(clockSeconds()) + 1.0;
+}
+
+// Frames at exactly 60 per second (17, 17 and 16 ms) from the last reading on.
+struct SixtyPerSecond {
+    std::int64_t ms;
+    int phase = 0;
+    void next() {
+        ms += (phase++ % 3 == 2) ? 16 : 17;
+        frameAt(static_cast<int>(static_cast<std::uint32_t>(ms)));
+    }
+};
+
+TEST_F(FrameClock, FadeOutAndFrameRateStayExactAfterMonthsAndYears) {
+    // A float second count moves in 0.25 s steps at 30 days, in 1 s steps at 200 days
+    // and in 8 s steps at three years: neither the fade nor the counter may follow it.
+    const std::int64_t day = std::int64_t{24} * 3600 * 1000;
+    for (const std::int64_t age : {30 * day, 200 * day, 3 * 365 * day}) {
+        SCOPED_TRACE(age / day);
+        test::restartFrameClock();
+        runUntil(age);
+        SixtyPerSecond clock{age};
+        for (int i = 0; i < 150; ++i) clock.next();  // 2.5 s: two marks passed
+        EXPECT_EQ(frameRate, 60);
+
+        startQuit();
+        const double pressed = clockSeconds();
+        float previous = 1.0f;
+        double largestStep = 0.0;
+        double end = -1.0;
+        for (int i = 0; i < 600 && end < 0.0; ++i) {
+            clock.next();
+            if (fadeOut() != 0) end = clockSeconds();
+            largestStep = std::max(largestStep, static_cast<double>(previous - brightness));
+            previous = brightness;
+        }
+        ASSERT_GT(end, 0.0) << "no exit within ten seconds";
+        EXPECT_GE(end - pressed, 1.96);
+        EXPECT_LE(end - pressed, 1.98);
+        // One frame of a two-second fade is 1/120 of the way down.
+        EXPECT_LT(largestStep, 0.009);
     }
 }
 
