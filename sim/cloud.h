@@ -41,7 +41,11 @@ void moveCloud();
 
 // The frame's cloud: drawCloud inside a matrix push and pop when cloudShown.
 void drawCloudFrame();
-// Draws every particle as an additively blended billboard facing the viewer.
+// Draws every particle as an additively blended billboard facing the viewer, coloured
+// by brightness. Expects the modelview matrix to hold the camera transform, and
+// returns it unchanged. Leaves changed: the bound 2-D texture (particleTexture) and the
+// current colour (the last particle's). Leaves texturing, blending and the depth test
+// off, depth writes on and the blend function at source alpha, one minus source alpha.
 void drawCloud();
 
 }  // namespace vornelt

@@ -1,7 +1,6 @@
-// The particle glow image, computed without GL so that it can be checked directly.
-#include <cmath>
+#include "textures/glow_image.h"
 
-#include "textures/texture_table.h"
+#include <cmath>
 
 namespace vornelt {
 
