@@ -24,8 +24,10 @@ extern int pointerMoved;    // flag: a report arrived since the manual camera la
                             // (cleared by updateCameraPose when it consumes the report)
 extern int leftButtonDown;  // flag: stored only
 extern int arrowKeys;       // bit mask of held arrow keys
-extern int recentreDue;     // flag: set by updateCameraPose when it consumes a pointer report,
-                            // cleared by transformCamera when it warps the pointer back
+
+// Flag: set by updateCameraPose when it consumes a pointer report, cleared by
+// transformCamera when it warps the pointer back.
+extern int recentreDue;
 
 constexpr int arrowLeft = 1;
 constexpr int arrowRight = 2;
@@ -46,7 +48,6 @@ void applyCamera();
 void steerCamera();
 
 // The toolkit's pointer callbacks (both motion callbacks, and the button callback).
-
 void handlePointerMotion(int x, int y);
 void handleMouseButton(int button, int state, int x, int y);
 
