@@ -1,20 +1,32 @@
-// The frame clock: the time values every frame and the rest of the system read.
+// The frame clock: the time values every frame and the rest of the system read, and the
+// particles' brightness.
 #pragma once
 #include <cstdint>
 
 namespace vornelt {
 
+// Written by advanceClock only (once at start, then at the start of every frame).
 extern int elapsedMs;              // ms, low 32 bits of monotonicMs (used as a seed)
 extern std::int64_t monotonicMs;   // ms since the toolkit's clock started; never decreases
+extern std::uint32_t lastToolkitMs;  // ms, the last raw toolkit reading folded in
+extern int clockStarted;             // flag: a first reading has been folded in
+
+// Written by updateFrameTime only (frame.h).
 extern float nowSeconds;           // s, monotonicMs * 0.001 rounded to float
 extern double previousSeconds;     // s, the previous frame's time (double)
 extern float frameDelta;           // s since the previous frame; above 0.1 counts as 0.05
+
+// Written by countFrame only (frame.h).
 extern int framesThisSecond;       // frames since the last whole-second mark
 extern double nextSecondMark;      // s, next time at which frameRate is published
 extern int frameRate;              // frames per second, as last published (30 until the first mark)
-extern float brightness;           // 0..1, colour factor of the particles
-extern std::uint32_t lastToolkitMs;  // ms, the last raw toolkit reading folded in
-extern int clockStarted;             // flag: a first reading has been folded in
+
+// 0..1, colour factor of the particles; read only by drawCloud. Four writers, in the
+// order a frame runs them: fadeIn (the first three seconds), advanceCycle (1 at a
+// spawn, falling during the cycle's fade), fadeOut (after Escape, once the cloud is
+// drawn, so its value shows from the next frame on), and resetSettings (1, between
+// frames).
+extern float brightness;
 
 // Folds one reading of the toolkit's clock (ms, 32-bit, may wrap or step back) into
 // monotonicMs and elapsedMs. A backward step counts as no time.

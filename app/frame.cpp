@@ -28,6 +28,16 @@ void startQuit() {
     quitSeconds = clockSeconds();
 }
 
+namespace {
+
+constexpr double fadeInSeconds = 3.0;  // the particles' fade-in at start-up
+constexpr float titleSeconds = 10.0f;  // the title is drawn while nowSeconds is below this
+constexpr double titleX = 0.05;        // the title's left edge, as a fraction of the width
+constexpr double titleSlideSeconds = 8.0;  // s for the title to slide down one window height
+constexpr float titleGlyphSize = 40.0f;    // px
+
+}  // namespace
+
 void reseedNowAndThen() {
     if (randomUpTo(1.0) < 0.1) seedRandom(static_cast<std::uint32_t>(elapsedMs));
 }
@@ -55,7 +65,7 @@ void countFrame() {
 }
 
 void fadeIn() {
-    if (nowSeconds < 3.0f) brightness = static_cast<float>(nowSeconds / 3.0);
+    if (nowSeconds < fadeInSeconds) brightness = static_cast<float>(nowSeconds / fadeInSeconds);
 }
 
 int fadeOut() {
@@ -116,11 +126,12 @@ void drawFrame() {
 
     // Title: slides down from the top edge during the first ten seconds. It is not
     // remembered as a message.
-    if (nowSeconds < 10.0f) {
+    if (nowSeconds < titleSeconds) {
         messageOverlay.rememberText = 0;
-        const int x = static_cast<int>(windowWidth * 0.05);
-        const int y = static_cast<int>(nowSeconds / 8.0 * windowHeight);
-        messageOverlay.drawText("Vornelt", static_cast<short>(x), static_cast<short>(y), 40.0f);
+        const int x = static_cast<int>(windowWidth * titleX);
+        const int y = static_cast<int>(nowSeconds / titleSlideSeconds * windowHeight);
+        messageOverlay.drawText("Vornelt", static_cast<short>(x), static_cast<short>(y),
+                                titleGlyphSize);
         messageOverlay.rememberText = 1;
     }
 

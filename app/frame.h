@@ -28,9 +28,10 @@ void advanceFrame();
 // The frame's drawing, from the state advanceFrame left: applyProjection,
 // transformCamera, the clear or the carried picture, drawCloudFrame, the message line,
 // frame-rate counter and help screen, fadeOut (which ends the process when the fade
-// is over), the title, the carried picture's end and the GL error check. Reads the
-// state of this frame's advance and changes only brightness (fadeOut), forceClear
-// (cleared), recentreDue (cleared) and the message overlay's fields.
+// is over), the title, the carried picture's end and the GL error check. Of the state
+// it writes only brightness (fadeOut, after the cloud is drawn), forceClear and
+// recentreDue (both cleared), the message overlay's fields and the carried picture's
+// (hyperspace.h). Leaves the projection that drawText leaves when it drew any text.
 void drawFrame();
 
 // The clock steps of advanceFrame, and the fade-out that drawFrame runs after drawing.

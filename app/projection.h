@@ -14,7 +14,9 @@ LetterboxRows letterboxRows(int letterbox, int windowHeight);
 // Vertical field of view (degrees) handed to the perspective, never below 1.
 double perspectiveFovy(int fieldOfView, int letterbox);
 
-// Rebuilds the projection and modelview matrices; leaves GL_MODELVIEW current.
+// Sets the polygon mode (from polygonMode) and the letterboxed viewport, and rebuilds
+// both matrices from the identity: the projection with the perspective, the modelview
+// with the base view. Leaves GL_MODELVIEW current.
 void applyProjection();
 
 }  // namespace vornelt

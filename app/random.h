@@ -5,7 +5,11 @@
 
 namespace vornelt {
 
-extern std::uint32_t randomState;  // generator state, the last value produced
+// The generator state, the last value produced. Written by seedRandom and drawRandom;
+// seeded from the clock by runVornelt (at start), resetSettings and reseedNowAndThen
+// (about one frame in ten). Draws are taken by reseedNowAndThen, advanceOscillators,
+// seedOscillators and spawnCloud.
+extern std::uint32_t randomState;
 
 // Sets the state to seed.
 void seedRandom(std::uint32_t seed);

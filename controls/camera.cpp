@@ -25,16 +25,38 @@ int leftButtonDown = 0;
 int arrowKeys = 0;
 int recentreDue = 0;
 
+namespace {
+
+// The automatic camera: each angle and coordinate follows one oscillator over a span
+// centred on 0 (oscillate's base is minus half the span).
+constexpr double angleRate = 0.1;       // pitch, yaw and roll: oscillators 1, 2, 3
+constexpr double angleSpan = 1000.0;    // degrees: -500..500
+constexpr double positionRate = 10.0;   // posX, posY, posZ: oscillators 4, 5, 6
+constexpr double sideSpan = 0.2;        // world units, posX and posY: -0.1..0.1
+constexpr double depthSpan = 0.1;       // world units, posZ: -0.05..0.05
+
+// Mouse look: degrees of turn per pixel of pointer offset, every manual frame.
+constexpr double degreesPerPixel = 0.1;
+// Steering: world units per second of frame time.
+constexpr double steeringSpeed = 2.0;
+// Degrees per radian, as the steering converts the yaw. The oscillator bank turns
+// radians into degrees with 57.3 instead (oscillators.cpp): the same quantity, rounded
+// differently on purpose; each rounding is part of the motion it drives, so neither
+// is replaced by the other.
+constexpr double degreesPerRadian = 57.2958;
+
+}  // namespace
+
 int updateCameraPose() {
     int recentre = 0;
     if (simSettings.cameraMode == 0) {
         if (paused == 0) {
-            pitch = oscillate(1, 0.1, 1000.0, -500.0);
-            yaw = oscillate(2, 0.1, 1000.0, -500.0);
-            roll = oscillate(3, 0.1, 1000.0, -500.0);
-            posX = oscillate(4, 10.0, 0.2, -0.1);
-            posY = oscillate(5, 10.0, 0.2, -0.1);
-            posZ = oscillate(6, 10.0, 0.1, -0.05);
+            pitch = oscillate(1, angleRate, angleSpan, -angleSpan / 2);
+            yaw = oscillate(2, angleRate, angleSpan, -angleSpan / 2);
+            roll = oscillate(3, angleRate, angleSpan, -angleSpan / 2);
+            posX = oscillate(4, positionRate, sideSpan, -sideSpan / 2);
+            posY = oscillate(5, positionRate, sideSpan, -sideSpan / 2);
+            posZ = oscillate(6, positionRate, depthSpan, -depthSpan / 2);
         }
     } else if (simSettings.cameraMode == 1) {
         if (pointerMoved) {
@@ -44,8 +66,8 @@ int updateCameraPose() {
             steerCamera();
         }
         // Mouse look: the last offset keeps turning the view until the next report.
-        pitch += pointerDy * 0.1;
-        yaw += pointerDx * 0.1;
+        pitch += pointerDy * degreesPerPixel;
+        yaw += pointerDx * degreesPerPixel;
     }
     return recentre;
 }
@@ -68,8 +90,8 @@ void applyCamera() {
 
 void steerCamera() {
     if (arrowKeys == 0) return;
-    const float step = static_cast<float>(2.0 * frameDelta);  // 2 units per second
-    const double a = yaw / 57.2958;                           // radians
+    const float step = static_cast<float>(steeringSpeed * frameDelta);
+    const double a = yaw / degreesPerRadian;  // radians
     // Keys held together add up: Left and Right, or Up and Down, cancel.
     if (arrowKeys & arrowLeft) {
         posX -= std::cos(a) * step;

@@ -3,6 +3,8 @@
 
 namespace vornelt {
 
+// The pose. Written by updateCameraPose (and steerCamera, which it calls) and by
+// resetSettings (all but roll, to 0); read by transformCamera and drawCloud.
 extern double pitch;  // degrees about x, never wrapped
 extern double yaw;    // degrees about y, never wrapped
 extern double roll;   // degrees about z; only the automatic camera changes it
@@ -13,13 +15,19 @@ extern double posZ;
 constexpr int pointerReferenceX = 450;  // px, window x from which pointer offsets are measured
 constexpr int pointerReferenceY = 350;  // px, window y (growing downward)
 
+// Pointer and key state, written by the callbacks: handlePointerMotion and
+// handleMouseButton (the pointer, the button), handleSpecialKey and handleSpecialKeyUp
+// (the arrow keys, keys.h). Never reset.
 extern int pointerDx;       // px, pointer x - 450 at the last report
 extern int pointerDy;       // px, pointer y - 350 at the last report
 extern int pointerMoved;    // flag: a report arrived since the manual camera last re-centred
+                            // (cleared by updateCameraPose when it consumes the report)
 extern int leftButtonDown;  // flag: stored only
 extern int arrowKeys;       // bit mask of held arrow keys
-extern int recentreDue;     // flag: set by updateCameraPose when it consumes a pointer report,
-                            // cleared by transformCamera when it warps the pointer back
+
+// Flag: set by updateCameraPose when it consumes a pointer report, cleared by
+// transformCamera when it warps the pointer back.
+extern int recentreDue;
 
 constexpr int arrowLeft = 1;
 constexpr int arrowRight = 2;
@@ -30,13 +38,16 @@ constexpr int arrowDown = 8;
 // pointer report was consumed and the pointer must be re-centred (recentreDue is set).
 int updateCameraPose();
 // Warps the pointer back to the reference point if recentreDue, then multiplies the
-// camera transform onto the current (modelview) matrix.
+// camera transform onto the current matrix (the modelview, holding the base view):
+// rotations by roll, pitch and yaw, then the translation by the negated position.
+// Changes no other GL state.
 void transformCamera();
 // Both, as one frame runs them: updateCameraPose, then transformCamera.
 void applyCamera();
-// Moves the camera in the horizontal plane by the held arrow keys.
+// Moves the camera in the horizontal plane by the held arrow keys (posX, posZ).
 void steerCamera();
 
+// The toolkit's pointer callbacks (both motion callbacks, and the button callback).
 void handlePointerMotion(int x, int y);
 void handleMouseButton(int button, int state, int x, int y);
 

@@ -5,11 +5,15 @@ namespace vornelt {
 
 class SimSettings;
 
-extern int helpVisible;     // flag: the help screen is drawn every frame
-extern int forceClear;      // flag: the next frame clears even in hyperspace
-extern int fullScreen;      // flag: 1 while the window is full screen (starts at 1)
-extern int letterboxCycle;  // -5..6; its absolute value is the letterbox level
-extern int parameterN;      // 0..9, shown only
+// The handlers' own state; resetSettings leaves all of it alone.
+// Flag: the help screen is drawn every frame. Toggled by "?" and "/", cleared by Escape.
+extern int helpVisible;
+// Flag: the next frame clears even in hyperspace. Cleared by every ordinary key, then
+// set by "L", "R" and by "F" into full screen; cleared by drawFrame after its clear.
+extern int forceClear;
+extern int fullScreen;      // flag: 1 while the window is full screen (starts at 1); "F"
+extern int letterboxCycle;  // -5..6; its absolute value is the letterbox level; "L"
+extern int parameterN;      // 0..9, shown only; "N"
 
 // The toolkit's keyboard callbacks. Every ordinary key first clears forceClear.
 void handleKey(unsigned char key, int x, int y);

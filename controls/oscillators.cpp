@@ -21,10 +21,14 @@ void seedOscillators(int count) {
     }
 }
 
+// Degrees per radian, rounded, for the camera's angle oscillators; not the steering's
+// 57.2958 (see degreesPerRadian in camera.cpp).
+constexpr double degreesPerRadianRounded = 57.3;
+
 // The phase advance of oscillator i for one frame: each group has its own time scale.
 static double phaseStep(int i, float delta, const SimSettings& settings) {
     if (i == 0) return static_cast<double>(delta) * settings.mainSpeed;  // a plain clock
-    if (i <= 3) return settings.rotateSpeed * frequency[i] * delta * 57.3;
+    if (i <= 3) return settings.rotateSpeed * frequency[i] * delta * degreesPerRadianRounded;
     if (i <= 6) return settings.movementSpeed * frequency[i] * delta;
     if (i <= 49) return settings.mainSpeed * frequency[i] * delta;
     return settings.lightRotateSpeed * frequency[i] * delta;

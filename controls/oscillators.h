@@ -7,6 +7,8 @@ class SimSettings;
 
 constexpr int oscillatorCount = 99;
 
+// Written by seedOscillators (start-up and the "R" key) and advanceOscillators (every
+// frame); read through oscillate by the camera (1..6) and the cloud (7, 8).
 extern double frequency[oscillatorCount];        // current frequency (may be negative)
 extern double targetFrequency[oscillatorCount];  // frequency eased towards while enabled
 extern double phase[oscillatorCount];            // accumulated phase, never wrapped

@@ -30,10 +30,24 @@ public:
     float lightRotateSpeed;  // factor on oscillators 50..98; default 1.0
 };
 
-extern SimSettings simSettings;  // the one instance (defined in app/objects.cpp)
-extern int paused;               // flag: 1 freezes the automatic camera and oscillators 0..9
+// The one instance (defined in app/objects.cpp). Written by resetSettings and the key
+// handlers (keys.cpp) only.
+extern SimSettings simSettings;
+// Flag: 1 freezes the automatic camera and oscillators 0..9. Toggled by "P", cleared by
+// resetSettings.
+extern int paused;
 
-// Restores every setting and the motion state to the defaults, and reseeds the generator.
+// Restores the defaults, at start-up and on the "R" key. Touches exactly:
+// - randomState: reseeded from elapsedMs;
+// - the GL clear colour: black, opaque;
+// - quitTime: 0 (a fade-out under way is cancelled);
+// - every field of simSettings: its default (above);
+// - brightness: 1; paused: 0;
+// - the camera: posX, posY, posZ, pitch and yaw to 0 (roll is left alone: the automatic
+//   camera sets it again on its next frame);
+// - cycleTimer: 0 (the cloud's cycle starts over).
+// It leaves the oscillators (the "R" key seeds them itself), the particles, the pointer
+// state and the key handlers' own state (keys.h) as they are.
 void resetSettings();
 
 }  // namespace vornelt

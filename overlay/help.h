@@ -3,7 +3,8 @@
 
 namespace vornelt {
 
-// Draws the title and the 30 help lines over the picture.
+// Draws the title and the 30 help lines over the picture, through drawText (whose GL
+// state it leaves, message_overlay.h); none of them becomes the stored message.
 void drawHelpScreen();
 
 // --- Layout (no GL context needed) ---

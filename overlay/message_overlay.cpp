@@ -9,6 +9,13 @@
 
 namespace vornelt {
 
+namespace {
+
+constexpr int frameRateOffset = 120;  // px from the window's right edge to the frame-rate counter
+constexpr double errorLineX = 0.4;    // left edge of the GL error line, as a fraction of the width
+
+}  // namespace
+
 MessageOverlay::MessageOverlay()
     : messageX(10),
       messageY(25),
@@ -57,7 +64,7 @@ void MessageOverlay::drawFrameRate(int rate) {
     rememberText = 0;
     char line[messageBufferSize];
     formatFrameRate(line, rate);
-    drawText(line, static_cast<short>(windowWidth - 120), static_cast<short>(messageY),
+    drawText(line, static_cast<short>(windowWidth - frameRateOffset), static_cast<short>(messageY),
              messageGlyphSize);
     rememberText = 1;
 }
@@ -69,7 +76,7 @@ void MessageOverlay::checkGlError() {
         const char* description = reinterpret_cast<const char*>(gluErrorString(code));
         char line[messageBufferSize];
         formatGlError(line, code, description);
-        const int x = static_cast<int>(windowWidth * 0.4);
+        const int x = static_cast<int>(windowWidth * errorLineX);
         drawText(line, static_cast<short>(x), static_cast<short>(messageY), messageGlyphSize);
         // The last posted message comes back for the next three seconds.
         expiryTime = clockSeconds() + messageLifetime;

@@ -1,8 +1,18 @@
-// Text drawn in the bitmap font, the timed message line, the frame-rate counter and
-// the GL error line.
+// The message line and the overlay's other texts: drawing (message_overlay.cpp, and the
+// bitmap-font text renderer in text.cpp) and the texts themselves (message_text.cpp, no
+// GL). Glyph geometry is in text_layout.h.
 #pragma once
 
 namespace vornelt {
+
+constexpr int messageBufferSize = 80;      // bytes of every formatting buffer
+constexpr float messageGlyphSize = 20.0f;  // px, glyph height of the message line
+constexpr double messageLifetime = 3.0;    // s a posted message stays on screen
+
+// --- Drawing (needs the GL context) ---
+//
+// Every function that draws text goes through drawText and leaves the GL state that
+// drawText leaves (below).
 
 class MessageOverlay {
 public:
@@ -10,68 +20,47 @@ public:
     virtual ~MessageOverlay();
 
     // Draws text in window pixels: x from the left edge, y from the top edge down to
-    // the lower edge of the glyphs; size is the glyph height in pixels.
+    // the lower edge of the glyphs; size is the glyph height in pixels. With
+    // rememberText set, the text and its position become lastText, lastTextX, lastTextY.
+    // Expects GL_MODELVIEW to be the current matrix. Restores the modelview matrix, the
+    // viewport and the polygon mode; leaves changed: the projection matrix (an
+    // orthographic one over the window, in pixels), the current colour (textColour),
+    // the bound 2-D texture (fontTexture), the blend function (source alpha, one minus
+    // source alpha) and the alpha function (greater than 0.1); blending, texturing and
+    // the alpha test are left off and depth writes on.
     void drawText(const char* text, short x, short y, float size);
 
+    // Draw a message on the message line at once and keep it (lastText) to be redrawn
+    // until expiryTime, messageLifetime from now. postInt and postReal format value
+    // with format first.
     void post(const char* text);
     void postInt(const char* format, int value);
     void postReal(const char* format, double value);
+    // Draws lastText again while it has not expired; once it has, sets expiryTime to 0.
     void redraw();
+    // The frame-rate counter for rate, right of the message line; not remembered.
     void drawFrameRate(int rate);
+    // Takes one pending GL error, if any, and draws it on the message row, not
+    // remembered; then sets expiryTime so that the last message comes back.
     void checkGlError();
 
-    int messageX;           // px from the left edge; 10
-    int messageY;           // px from the top edge to the glyphs' lower edge; 25
-    int lastTextX;          // px, position of lastText
-    int lastTextY;          // px
-    int rememberText;       // flag: drawText stores what it draws
-    double expiryTime;      // s on the frame clock; 0 = no message pending
-    float textColour[4];    // RGBA of all overlay text
-    char lastText[80];      // the stored message, zero-terminated
-    unsigned int fontTexture;  // GL texture name of the glyph sheet
+    int messageX;              // px from the left edge; 10, set by the constructor only
+    int messageY;              // px from the top edge to the glyphs' lower edge; 25, likewise
+    int lastTextX;             // px, position of lastText; written by drawText
+    int lastTextY;             // px
+    // Flag: drawText stores what it draws. Cleared, and set back afterwards, around the
+    // texts that are not messages: drawFrameRate, checkGlError, drawHelpScreen and the
+    // title in drawFrame.
+    int rememberText;
+    // s on the frame clock; 0 = no message pending. Written by post, postInt, postReal
+    // and checkGlError (now + messageLifetime) and by redraw (0, once expired).
+    double expiryTime;
+    float textColour[4];       // RGBA of all overlay text; white, set by the constructor only
+    char lastText[messageBufferSize];  // the stored message, zero-terminated; written by drawText
+    unsigned int fontTexture;  // GL texture name of the glyph sheet; written by createTextures
 };
 
 extern MessageOverlay messageOverlay;  // the one instance (defined in app/objects.cpp)
-
-// --- Glyph geometry (no GL context needed) ---
-
-constexpr int messageBufferSize = 80;   // bytes of every formatting buffer
-constexpr float messageGlyphSize = 20.0f;  // px, glyph height of the message line
-constexpr double messageLifetime = 3.0;    // s a posted message stays on screen
-
-// The cell of the 16 x 8 glyph atlas that a byte is drawn from, and its texture window.
-struct GlyphCell {
-    int column;    // 0..15
-    int row;       // 0..15; rows 8..15 lie below t = 0 and repeat rows 0..7
-    float s0, s1;  // texture s of the left and right quad edges
-    float t0, t1;  // texture t of the lower and upper quad edges
-};
-GlyphCell glyphCell(unsigned char byte);
-
-// Quad width, quad height and pen advance for a glyph size, in px.
-struct GlyphMetrics {
-    float width;
-    float height;
-    float advance;
-};
-GlyphMetrics glyphMetrics(float size);
-
-// The pen after one glyph: penX + advance truncated toward zero, as a 16-bit integer.
-short advancePen(short penX, float advance);
-
-// One textured vertex of a glyph quad, window pixels with y up from the bottom edge.
-struct GlyphVertex {
-    float s, t;
-    float x, y;
-};
-// The four vertices of the quad of one byte, in drawing order (counter-clockwise from
-// the lower left), with the pen at (penX, penY).
-void glyphQuad(unsigned char byte, short penX, short penY, const GlyphMetrics& metrics,
-               GlyphVertex (&quad)[4]);
-
-// The left edge of each glyph of text drawn from x at the given size. Writes at most
-// capacity entries and returns the length of the text.
-int penPositions(const char* text, short x, float size, short* positions, int capacity);
 
 // --- Message texts (no GL context needed) ---
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "overlay/message_overlay.h"
+#include "overlay/text_layout.h"
 
 namespace vornelt {
 

@@ -1,8 +1,6 @@
-// Glyph geometry of the bitmap font and the texts of the overlay's own lines.
-#include <cstdio>
-#include <cstring>
+#include "overlay/text_layout.h"
 
-#include "overlay/message_overlay.h"
+#include <cstring>
 
 namespace vornelt {
 
@@ -54,18 +52,6 @@ int penPositions(const char* text, short x, float size, short* positions, int ca
         penX = advancePen(penX, advance);
     }
     return length;
-}
-
-void formatFrameRate(char (&line)[messageBufferSize], int rate) {
-    std::snprintf(line, sizeof line, "%3d Frame/Sec", rate);
-}
-
-void formatGlError(char (&line)[messageBufferSize], unsigned int code, const char* description) {
-    if (description == nullptr || description[0] == '\0') {
-        std::snprintf(line, sizeof line, "OpenGL Error: 0x%04X", code);
-    } else {
-        std::snprintf(line, sizeof line, "OpenGL Error: %.60s", description);
-    }
 }
 
 }  // namespace vornelt

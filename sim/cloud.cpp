@@ -38,21 +38,21 @@ void spawnCloud() {
 
 int advanceCycle() {
     cycleTimer += frameDelta;
-    if (cycleTimer < 2.0) return 0;  // empty space before the cloud
-    if (cycleTimer > 2.0 && cycleTimer < 3.0) {
+    if (cycleTimer < cycleSpawnStart) return 0;  // empty space before the cloud
+    if (cycleTimer > cycleSpawnStart && cycleTimer < cycleRunStart) {
         // The window is a second wide and frameDelta never exceeds 0.1, so every
-        // cycle passes through it; jumping to 3.0 gives each cloud the same life.
+        // cycle passes through it; jumping to its end gives each cloud the same life.
         spawnCloud();
         brightness = 1.0f;
-        cycleTimer = 3.0;
+        cycleTimer = cycleRunStart;
         return 0;
     }
-    if (cycleTimer > 50.0) {
+    if (cycleTimer > cycleEnd) {
         cycleTimer = 0.0;
         return 0;
     }
-    if (cycleTimer > 48.0) {
-        brightness = static_cast<float>(1.0 - (cycleTimer - 48.0) / 2.0);
+    if (cycleTimer > cycleFadeStart) {
+        brightness = static_cast<float>(1.0 - (cycleTimer - cycleFadeStart) / cycleFadeLength);
         if (brightness < 0.0f) brightness = 0.0f;
     }
     return 1;
@@ -69,7 +69,7 @@ void moveCloud() {
     const double b = oscillate(8, 1.0, 13.0, -6.0);
     const double g = std::fabs(std::cos(a) - std::sin(b));  // 0..2
     const bool bigBang = simSettings.simOption == 1;
-    const bool stopArmed = bigBang && cycleTimer > 10.0;
+    const bool stopArmed = bigBang && cycleTimer > bigBangStopArmed;
     bool spread = false;
 
     for (int i = 0; i < particleCount; ++i) {
@@ -85,13 +85,14 @@ void moveCloud() {
         velocityY[i] -= pull * positionY[i];
         velocityZ[i] -= pull * positionZ[i];
 
-        if (stopArmed && (std::fabs(positionX[i]) > 0.01 || std::fabs(positionY[i]) > 0.01 ||
-                          std::fabs(positionZ[i]) > 0.01)) {
+        if (stopArmed && (std::fabs(positionX[i]) > bigBangStopDistance ||
+                          std::fabs(positionY[i]) > bigBangStopDistance ||
+                          std::fabs(positionZ[i]) > bigBangStopDistance)) {
             spread = true;
         }
     }
 
-    // The whole cloud is back inside the 0.01 cube: start the next cycle.
+    // The whole cloud is back inside the stop cube: start the next cycle.
     if (stopArmed && !spread) cycleTimer = 0.0;
 }
 

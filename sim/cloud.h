@@ -25,6 +25,22 @@ extern int cloudShown;
 
 // --- Cycle and motion (no GL context needed) ---
 
+// The cycle's phases, in s of cycleTimer: empty space up to cycleSpawnStart; a spawn
+// on the frame that lands strictly between cycleSpawnStart and cycleRunStart, which
+// then jumps to cycleRunStart; the run; a fade to black from cycleFadeStart to
+// cycleEnd; past cycleEnd the cycle starts over at 0.
+constexpr double cycleSpawnStart = 2.0;
+constexpr double cycleRunStart = 3.0;
+constexpr double cycleFadeStart = 48.0;
+constexpr double cycleEnd = 50.0;
+constexpr double cycleFadeLength = cycleEnd - cycleFadeStart;  // 2 s
+// Under "Big Bang" the stop rule is armed only past this cycle time, not right after
+// the spawn, when the whole cloud is still near the origin.
+constexpr double bigBangStopArmed = 10.0;
+// The stop rule fires when every coordinate of every particle is within this distance
+// of the origin (world units).
+constexpr double bigBangStopDistance = 0.01;
+
 // One frame of the cycle: advanceCycle, then moveCloud on the frames it allows; sets
 // cloudShown for the drawing.
 void advanceCloud();
@@ -41,7 +57,11 @@ void moveCloud();
 
 // The frame's cloud: drawCloud inside a matrix push and pop when cloudShown.
 void drawCloudFrame();
-// Draws every particle as an additively blended billboard facing the viewer.
+// Draws every particle as an additively blended billboard facing the viewer, coloured
+// by brightness. Expects the modelview matrix to hold the camera transform, and
+// returns it unchanged. Leaves changed: the bound 2-D texture (particleTexture) and the
+// current colour (the last particle's). Leaves texturing, blending and the depth test
+// off, depth writes on and the blend function at source alpha, one minus source alpha.
 void drawCloud();
 
 }  // namespace vornelt

@@ -1,17 +1,17 @@
-// The particle glow image, computed without GL so that it can be checked directly.
-#include <cmath>
+#include "textures/glow_image.h"
 
-#include "textures/texture_table.h"
+#include <cmath>
 
 namespace vornelt {
 
 void buildGlowImage(unsigned char* image) {
     for (int row = glowImageSize - 1; row >= 0; --row) {
         for (int column = 0; column < glowImageSize; ++column) {
-            int squared = (row - 64) * (row - 64) + (column - 64) * (column - 64);
+            int squared = (row - glowCentre) * (row - glowCentre) +
+                          (column - glowCentre) * (column - glowCentre);
             float distance = static_cast<float>(std::sqrt(static_cast<double>(squared)));
-            if (distance > 64.0f) distance = 64.0f;
-            float value = static_cast<float>((64.0 - distance) * 3.98);
+            if (distance > glowRadius) distance = static_cast<float>(glowRadius);
+            float value = static_cast<float>((glowRadius - distance) * glowFalloff);
             // Truncated, not rounded: the centre is 254, never 255.
             unsigned char level = static_cast<unsigned char>(static_cast<int>(value));
             unsigned char* texel = image + (row * glowImageSize + column) * 4;

@@ -4,6 +4,7 @@
 
 #include "overlay/message_overlay.h"
 #include "textures/font_loader.h"
+#include "textures/glow_image.h"
 #include "textures/upload.h"
 
 namespace vornelt {

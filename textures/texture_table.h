@@ -1,23 +1,24 @@
-// The glow texture and the table of created textures.
+// The table of created textures: the glyph sheet and the particle glow.
 #pragma once
 
 namespace vornelt {
 
 constexpr int textureCapacity = 2;
+// Written by createTextures only.
 extern unsigned int textureNames[textureCapacity];  // GL names: 0 font, 1 glow
 extern int textureCount;                            // entries stored
 extern unsigned int particleTexture;                // GL name of the glow texture
 
-constexpr int glowImageSize = 128;                                 // texels per side
-constexpr int glowImageBytes = glowImageSize * glowImageSize * 4;  // RGBA texels
-
-// Fills image (glowImageBytes bytes: rows of 128 RGBA texels, row 0 at t = 0) with the
-// particle spot: a linear ramp from 254 at texel (64, 64) down to 0 at distance 64, the
-// same value in all four bytes of a texel.
-void buildGlowImage(unsigned char* image);
-
+// Runs once, at start-up (initialiseScene): loads font.bmp from the working directory
+// and makes the glow texture, storing both names (0 for a font that cannot be read) in
+// textureNames, the font's in messageOverlay.fontTexture and the glow's in
+// particleTexture. A second call would overrun the table. Leaves the glow texture bound
+// (see uploadRgbaTexture for the rest of the state it leaves).
 void createTextures();
+// A new GL texture holding the glow image (glow_image.h); leaves it bound.
 unsigned int makeGlowTexture();
+// Deletes the created textures; the names in the table are then stale. Runs once,
+// just before the exit that ends the fade-out.
 void deleteTextures();
 
 }  // namespace vornelt

@@ -131,8 +131,8 @@ VT_TRACED(glBindTexture, (GLenum target, GLuint name), (target, vornelt::test::t
 VT_TRACED(gluPerspective, (GLdouble fovy, GLdouble aspect, GLdouble n, GLdouble f),
           (fovy, aspect, n, f), (fovy, aspect, n, f))
 VT_TRACED(gluLookAt,
-          (GLdouble ex, GLdouble ey, GLdouble ez, GLdouble cx, GLdouble cy, GLdouble cz, GLdouble ux,
-           GLdouble uy, GLdouble uz),
+          (GLdouble ex, GLdouble ey, GLdouble ez, GLdouble cx, GLdouble cy, GLdouble cz,
+           GLdouble ux, GLdouble uy, GLdouble uz),
           (ex, ey, ez, cx, cy, cz, ux, uy, uz), (ex, ey, ez, cx, cy, cz, ux, uy, uz))
 VT_TRACED(glutWarpPointer, (int x, int y), (x, y), (x, y))
 

@@ -116,7 +116,8 @@ TEST(Keys, EachKeyChangesItsFieldAndPostsItsMessage) {
         {ordinary('='), 1, rotate, 0.27777776f, "Rotate Speed: 0.28\n", {}},
         // Refused (the product would not be a normal float): the value stays, and the
         // press still confirms it.
-        {ordinary('-'), 1, rotate, FLT_MIN, "Rotate Speed: 0.00\n", [&] { s.rotateSpeed = FLT_MIN; }},
+        {ordinary('-'), 1, rotate, FLT_MIN, "Rotate Speed: 0.00\n",
+         [&] { s.rotateSpeed = FLT_MIN; }},
         {ordinary('['), 1, size, 0.95f, "Object Size: 0.95\n", {}},
         {ordinary(']'), 1, size, 1.055555f, "Object Size: 1.06\n", {}},
         {ordinary('{'), 1, camZ, 0.55f, "CameraZ: 0.55\n", {}},

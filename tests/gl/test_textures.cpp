@@ -9,6 +9,7 @@
 
 #include "overlay/message_overlay.h"
 #include "textures/font_loader.h"
+#include "textures/glow_image.h"
 #include "textures/texture_table.h"
 
 namespace vornelt {

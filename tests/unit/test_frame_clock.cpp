@@ -153,8 +153,10 @@ TEST_F(FrameClock, WrapOfThe32BitCountIsASmallForwardStep) {
     frameAt(static_cast<int>(2147483000u + 1312u));
     EXPECT_NEAR(frameDelta, 0.016f, 1e-6);
     EXPECT_GT(nowSeconds, 2147483.0f);
-    // The seed takes the low 32 bits of the count.
-    EXPECT_EQ(elapsedMs, static_cast<int>(static_cast<std::uint32_t>(monotonicMs)));
+    // The seed takes the low 32 bits of the count: 2,147,484,312 ms read as a signed
+    // 32-bit number is 2,147,484,312 - 2^32.
+    EXPECT_EQ(monotonicMs, 2147484312);
+    EXPECT_EQ(elapsedMs, -2147482984);
 }
 
 TEST_F(FrameClock, DeltaStaysExactAfterDaysOfRunning) {

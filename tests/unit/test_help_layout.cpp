@@ -5,7 +5,7 @@
 #include <string>
 
 #include "overlay/help.h"
-#include "overlay/message_overlay.h"
+#include "overlay/text_layout.h"
 
 namespace vornelt {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "overlay/message_overlay.h"
+#include "overlay/text_layout.h"
 
 namespace vornelt {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "textures/texture_table.h"
+#include "textures/glow_image.h"
 
 namespace vornelt {
 namespace {
