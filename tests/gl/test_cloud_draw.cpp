@@ -131,7 +131,7 @@ TEST_F(CloudDrawTest, AddsScaledColourWhereParticlesAreAndRestoresState) {
     glGetIntegerv(GL_BLEND_DST, &dst);
     EXPECT_EQ(src, GL_SRC_ALPHA);
     EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(test::drainGlErrors(), GLenum(GL_NO_ERROR));
 }
 
 // Particles are hidden by nearer geometry but write no depth themselves.

@@ -31,11 +31,6 @@ void setClock(int ms) {
     ASSERT_EQ(monotonicMs, ms);
 }
 
-void drainGlErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-}
-
 class OverlayMessages : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,7 +42,7 @@ protected:
         messageOverlay.fontTexture = 0;  // untextured: each byte is a filled rectangle
         messageOverlay.rememberText = 1;
         messageOverlay.expiryTime = 0.0;
-        drainGlErrors();
+        test::drainGlErrors();
         clearToBlack();
     }
 };
@@ -162,7 +157,7 @@ TEST_F(OverlayMessages, GlErrorShownOnceAndBringsBackTheLastMessage) {
     EXPECT_DOUBLE_EQ(messageOverlay.expiryTime, 48.0);
     EXPECT_STREQ(messageOverlay.lastText, "Kept message");
     EXPECT_EQ(messageOverlay.rememberText, 1);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(test::drainGlErrors(), static_cast<GLenum>(GL_NO_ERROR));
 
     // The following frames show the last posted message, not the error line.
     setClock(46000);

@@ -35,7 +35,7 @@ protected:
         for (float& c : messageOverlay.textColour) c = 1.0f;
         clearToBlack();
     }
-    void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
+    void TearDown() override { EXPECT_EQ(test::drainGlErrors(), static_cast<GLenum>(GL_NO_ERROR)); }
 };
 
 TEST_F(TextDraw, UntexturedQuadsCoverTheRulesRectangle) {

@@ -2,11 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "textures/font_loader.h"
 
 namespace vornelt {
@@ -14,29 +14,13 @@ namespace {
 
 constexpr int pixelDataBytes = fontImageSize * fontImageSize * 3;
 
-class FontLoader : public ::testing::Test {
+class FontLoader : public test::TempFolder {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vornelt-font-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-
     // Writes a file of the given header followed by the given pixel bytes.
-    std::string writeFile(const char* name, const std::vector<unsigned char>& header,
+    std::string writeFile(const char* name, std::vector<unsigned char> header,
                           const std::vector<unsigned char>& pixels) {
-        std::string path = dir + "/" + name;
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        if (file == nullptr) return path;
-        if (!header.empty()) std::fwrite(header.data(), 1, header.size(), file);
-        if (!pixels.empty()) std::fwrite(pixels.data(), 1, pixels.size(), file);
-        std::fclose(file);
-        return path;
+        header.insert(header.end(), pixels.begin(), pixels.end());
+        return TempFolder::writeFile(name, header);
     }
 
     std::vector<unsigned char> read(const std::string& path) {
