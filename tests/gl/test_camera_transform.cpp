@@ -85,7 +85,8 @@ TEST_F(CameraTransformTest, ConsumedReportWarpsThePointerBack) {
     EXPECT_NEAR(pitch, 2.0, 1e-9);
 
     glFlush();
-    ASSERT_TRUE(test::pumpUntil([] { return pointerMoved != 0; })) << "no pointer report after the warp";
+    ASSERT_TRUE(test::pumpUntil([] { return pointerMoved != 0; }))
+        << "no pointer report after the warp";
     EXPECT_EQ(pointerMoved, 1);
     EXPECT_EQ(pointerDx, 0);
     EXPECT_EQ(pointerDy, 0);

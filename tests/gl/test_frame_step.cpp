@@ -16,9 +16,9 @@
 #include "overlay/message_overlay.h"
 #include "sim/cloud.h"
 #include "support/clock_reset.h"
-#include "textures/texture_table.h"
 #include "support/gl_window.h"
 #include "support/picture.h"
+#include "textures/texture_table.h"
 
 namespace vornelt {
 namespace {
@@ -66,7 +66,8 @@ protected:
     int magentaPixels() const {
         int count = 0;
         for (size_t i = 0; i < lastFrame.rgb.size(); i += 3) {
-            count += lastFrame.rgb[i] == 255 && lastFrame.rgb[i + 1] == 0 && lastFrame.rgb[i + 2] == 255;
+            count +=
+                lastFrame.rgb[i] == 255 && lastFrame.rgb[i + 1] == 0 && lastFrame.rgb[i + 2] == 255;
         }
         return count;
     }

@@ -12,8 +12,7 @@ namespace vornelt::test {
 void pumpEvents() { glutMainLoopEvent(); }
 
 bool pumpUntil(const std::function<bool()>& condition, double seconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         glutPostRedisplay();
@@ -64,7 +63,8 @@ int main(int argc, char** argv) {
     glutCreateWindow("Vornelt test");
     glutDisplayFunc([] {});
     glutReshapeFunc(recordSize);
-    if (!pumpUntil([] { return shownWidth == testWindowWidth && shownHeight == testWindowHeight; })) {
+    if (!pumpUntil(
+            [] { return shownWidth == testWindowWidth && shownHeight == testWindowHeight; })) {
         std::fprintf(stderr, "the test window was never shown at %dx%d (last reported %dx%d)\n",
                      testWindowWidth, testWindowHeight, shownWidth, shownHeight);
         return 1;

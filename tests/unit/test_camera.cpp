@@ -152,12 +152,9 @@ TEST_F(CameraTest, OnlyTheLeftButtonCountsAsAReport) {
         int down, dx, dy, moved;
     };
     const Case cases[] = {
-        {GLUT_RIGHT_BUTTON, GLUT_DOWN, 7, 7, 7, 0},
-        {GLUT_RIGHT_BUTTON, GLUT_UP, 7, 7, 7, 0},
-        {GLUT_MIDDLE_BUTTON, GLUT_DOWN, 7, 7, 7, 0},
-        {GLUT_MIDDLE_BUTTON, GLUT_UP, 7, 7, 7, 0},
-        {GLUT_LEFT_BUTTON, GLUT_DOWN, 1, 10, -50, 1},
-        {GLUT_LEFT_BUTTON, GLUT_UP, 0, 10, -50, 1},
+        {GLUT_RIGHT_BUTTON, GLUT_DOWN, 7, 7, 7, 0},   {GLUT_RIGHT_BUTTON, GLUT_UP, 7, 7, 7, 0},
+        {GLUT_MIDDLE_BUTTON, GLUT_DOWN, 7, 7, 7, 0},  {GLUT_MIDDLE_BUTTON, GLUT_UP, 7, 7, 7, 0},
+        {GLUT_LEFT_BUTTON, GLUT_DOWN, 1, 10, -50, 1}, {GLUT_LEFT_BUTTON, GLUT_UP, 0, 10, -50, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "button " << c.button << " state " << c.state);

@@ -78,6 +78,7 @@ TEST_F(CloudTest, CyclePhasesByTimerAfterTheAdvance) {
         double after;
         float brightness;  // 0.7 = left alone
     };
+    // clang-format off
     const Case cases[] = {
         {1.9, 0.05f, 0, 1.9 + 0.05f, 0.7f},   // empty
         {2.9375, 0.0625f, 1, 3.0, 0.7f},      // 3.0 runs, it does not spawn
@@ -88,6 +89,7 @@ TEST_F(CloudTest, CyclePhasesByTimerAfterTheAdvance) {
         {50.0, 0.0625f, 0, 0.0, 0.7f},        // restart, nothing drawn
         {49.95, 0.1f, 0, 0.0, 0.7f},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "t " << c.before << " + " << c.delta);
         cycleTimer = c.before;
@@ -203,8 +205,8 @@ TEST_F(CloudTest, PullRuleAtTheThreshold) {
             {1, threshold, weak},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "option " << c.option << " speed " << speed
-                                            << " x " << c.x);
+            SCOPED_TRACE(testing::Message()
+                         << "option " << c.option << " speed " << speed << " x " << c.x);
             simSettings.simOption = c.option;
             simSettings.speed = speed;
             fillCloud(0.0, 0.0, 0.0);

@@ -73,6 +73,7 @@ TEST_F(Oscillators, EachGroupAdvancesOnItsOwnTimeScale) {
     };
     // Worked out by hand: rotate speed 0.25, movement speed 1, main speed 10, light
     // rotate speed 1; index 0 steps by delta x 10 whatever its frequency.
+    // clang-format off
     const Case cases[] = {
         {0, 0.2},         // 0.02 x 10
         {1, 0.008595},    // 0.25 x 0.03 x 0.02 x 57.3 (degrees)
@@ -84,6 +85,7 @@ TEST_F(Oscillators, EachGroupAdvancesOnItsOwnTimeScale) {
         {50, 0.0006},     // light: 1 x 0.03 x 0.02
         {98, 0.0006},
     };
+    // clang-format on
     settings.lightRotateSpeed = 1.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);

@@ -21,13 +21,20 @@ TEST(ResetSettings, RestoresEveryDefaultAndTheMotionStateAndNothingElse) {
         int expected;
     };
     const IntField ints[] = {
-        {"fieldOfView", &simSettings.fieldOfView, 110}, {"letterbox", &simSettings.letterbox, 0},
-        {"tessellation", &simSettings.tessellation, 20}, {"universeOn", &simSettings.universeOn, 0},
-        {"blanking", &simSettings.blanking, 1},          {"spotlightsOn", &simSettings.spotlightsOn, 0},
-        {"texturesOn", &simSettings.texturesOn, 1},      {"polygonMode", &simSettings.polygonMode, 0},
-        {"cameraMode", &simSettings.cameraMode, 0},      {"simOption", &simSettings.simOption, 0},
-        {"imageOption", &simSettings.imageOption, 0},    {"showFrameRate", &simSettings.showFrameRate, 0},
-        {"mappingMode", &simSettings.mappingMode, 0},    {"paused", &paused, 0},
+        {"fieldOfView", &simSettings.fieldOfView, 110},
+        {"letterbox", &simSettings.letterbox, 0},
+        {"tessellation", &simSettings.tessellation, 20},
+        {"universeOn", &simSettings.universeOn, 0},
+        {"blanking", &simSettings.blanking, 1},
+        {"spotlightsOn", &simSettings.spotlightsOn, 0},
+        {"texturesOn", &simSettings.texturesOn, 1},
+        {"polygonMode", &simSettings.polygonMode, 0},
+        {"cameraMode", &simSettings.cameraMode, 0},
+        {"simOption", &simSettings.simOption, 0},
+        {"imageOption", &simSettings.imageOption, 0},
+        {"showFrameRate", &simSettings.showFrameRate, 0},
+        {"mappingMode", &simSettings.mappingMode, 0},
+        {"paused", &paused, 0},
     };
     struct FloatField {
         const char* name;
@@ -47,8 +54,8 @@ TEST(ResetSettings, RestoresEveryDefaultAndTheMotionStateAndNothingElse) {
     };
     double* const motion[] = {&posX, &posY, &posZ, &pitch, &yaw, &cycleTimer};
     const IntField untouched[] = {
-        {"helpVisible", &helpVisible, 1},       {"forceClear", &forceClear, 1},
-        {"fullScreen", &fullScreen, 0},         {"letterboxCycle", &letterboxCycle, -3},
+        {"helpVisible", &helpVisible, 1}, {"forceClear", &forceClear, 1},
+        {"fullScreen", &fullScreen, 0},   {"letterboxCycle", &letterboxCycle, -3},
         {"parameterN", &parameterN, 7},
     };
 
