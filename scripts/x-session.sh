@@ -23,7 +23,8 @@
 #   vt_shot FILE                  screenshot of the whole screen
 #   vt_poll_shot SECONDS WHAT CHECK [ARGS...]
 #                                 take screenshots ($VT_LOGS/shotN.png, N counted in VT_SHOTS)
-#                                 until CHECK ARGS... FILE succeeds, or fail after SECONDS; sets
+#                                 until CHECK ARGS... FILE succeeds; fails once a screenshot
+#                                 taken SECONDS or more after the start fails too; sets
 #                                 VT_SHOT to the last one. CHECK puts the figures it judged by
 #                                 into VT_SEEN
 #   vt_mean FILE WxH+X+Y          mean grey level (0..1) of a rectangle of a screenshot
@@ -39,6 +40,8 @@
 #                                 stderr, the screen's windows, a screenshot's figures and
 #                                 where the screenshots are kept
 #   vt_now                        seconds since the epoch, with fractions
+#   vt_alive                      true while the program VT_PID runs (not ended, not a zombie)
+#   vt_add_exit_trap              put vt_cleanup first in the caller's EXIT trap (once)
 #
 # Variables: VT_DIR (the scratch folder the program runs in), VT_LOGS (its stdout, stderr
 # and the screenshots), VT_PID, VT_WIN, VT_STATUS, VT_SHOT, VT_SHOTS, VT_SEEN,
@@ -195,13 +198,16 @@ vt_shot() { import -window root "$1" || vt_fail "screenshot $1 failed"; }
 
 vt_poll_shot() {
   local limit=$1 what=$2; shift 2
-  local deadline=$(( SECONDS + limit ))
+  local deadline=$(( SECONDS + limit )) started
   while :; do
+    started=$SECONDS
     VT_SHOT="$VT_LOGS/shot$VT_SHOTS.png"; VT_SHOTS=$(( VT_SHOTS + 1 ))
     vt_shot "$VT_SHOT"
     VT_SEEN=""
     if "$@" "$VT_SHOT"; then vt_note "$what (${VT_SEEN:-no figures}; $VT_SHOT)"; return 0; fi
-    (( SECONDS < deadline )) || vt_fail "no $what within $limit s (${VT_SEEN:-no figures}; $VT_SHOT)"
+    # Fails only on a screenshot taken at the deadline or later: a slow check (text
+    # recognition on a loaded machine can take many seconds) never ends the wait early.
+    (( started < deadline )) || vt_fail "no $what within $limit s (${VT_SEEN:-no figures}; $VT_SHOT)"
     sleep 0.2
   done
 }
