@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A short look at Vornelt on the current display: runs it for a few seconds, saves
 # screenshots along the way (the cloud, the help screen, the frame counter), then ends
-# it with Escape and checks that it exits with status 0.
+# it with Escape and checks that it exits with status 0 and printed nothing.
 # Usage: demo.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"
@@ -15,8 +15,6 @@ sleep 1;   vt_shot "$out/1-start.png"
 sleep 4;   vt_shot "$out/2-cloud.png"
 vt_key question; sleep 1; vt_shot "$out/3-help.png"
 vt_key question c; sleep 2; vt_shot "$out/4-frame-counter.png"
-vt_key Escape
-vt_wait_exit 30
-if (( VT_STATUS != 0 )); then echo "demo: Vornelt exited with status $VT_STATUS" >&2; exit 1; fi
-echo "demo: Vornelt ran and exited with status 0 after Escape; screenshots:"
+vt_quit_and_check
+echo "demo: Vornelt ran and exited with status 0, $VT_QUIT_SECONDS s after Escape; screenshots:"
 ls -1 "$out"/*.png

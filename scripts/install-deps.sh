@@ -18,6 +18,8 @@ packages=(
   # memory and allocation checks
   valgrind heaptrack
 )
+# the second compiler, the layout check and clang-tidy (scripts/check-style.sh)
+packages+=(clang clang-format clang-tidy)
 
 missing=()
 for p in "${packages[@]}"; do

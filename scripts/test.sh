@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Vornelt and runs every test twice: in a normal build
-# and in one with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero if
-# any test fails in either.
-# VORNELT_BUILD_DIR and VORNELT_SANITIZE_BUILD_DIR choose the build folders
-# (default: build and build-sanitize).
+# and in one with AddressSanitizer and UndefinedBehaviorSanitizer. In between it builds
+# everything once more with clang and checks the layout and clang-tidy's checks
+# (scripts/check-style.sh). Exits non-zero if any test or check fails.
+# VORNELT_BUILD_DIR, VORNELT_CLANG_BUILD_DIR and VORNELT_SANITIZE_BUILD_DIR choose the
+# build folders (default: build, build-clang and build-sanitize).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
 
 build=${VORNELT_BUILD_DIR:-build}
+clang_build=${VORNELT_CLANG_BUILD_DIR:-build-clang}
 sanitize_build=${VORNELT_SANITIZE_BUILD_DIR:-build-sanitize}
 ctest_args=(--output-on-failure -j2 --timeout 600)
 
@@ -31,6 +33,16 @@ echo "== normal build ($build)"
 cmake -S . -B "$build"
 cmake --build "$build" -j2
 run_ctest normal "$build"
+
+echo "== clang build ($clang_build), layout and clang-tidy"
+cmake -S . -B "$clang_build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+cmake --build "$clang_build" -j2
+if bash scripts/check-style.sh "$clang_build"; then
+  summaries+=("clang build and style: passed")
+else
+  summaries+=("clang build and style: style checks failed")
+  status=1
+fi
 
 echo "== sanitizer build ($sanitize_build)"
 cmake -S . -B "$sanitize_build" -DVORNELT_SANITIZE=ON -DVORNELT_BENCH=OFF

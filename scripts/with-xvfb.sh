@@ -12,9 +12,19 @@ cleanup() {
   if [[ -n "${xvfb_pid:-}" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
+# The server's state and log, for a command that failed or was stopped.
+show_server_log() {
+  [[ -n "${xvfb_pid:-}" && -n "${display:-}" ]] || return 0
+  if server_alive; then
+    echo "with-xvfb: the X server on :$display is still running; its log:" >&2
+  else
+    echo "with-xvfb: the X server on :$display ended before the command did; its log:" >&2
+  fi
+  tail -n 40 "$tmp/xvfb.log" >&2
+}
 trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
+trap 'echo "with-xvfb: stopped (TERM) while running: $*" >&2; show_server_log; exit 143' TERM
+trap 'echo "with-xvfb: interrupted while running: $*" >&2; show_server_log; exit 130' INT
 # Starts a server and waits until a client can really connect to it; a server that
 # reports a display and then goes away (a race with one shutting down on the same
 # number) is replaced by a new one. -noreset: by default the server resets itself
@@ -59,11 +69,7 @@ wait "$cmd_pid"
 status=$?
 cmd_pid=
 if (( status != 0 )); then
-  if server_alive; then
-    echo "with-xvfb: the X server on :$display is still running; its log:" >&2
-  else
-    echo "with-xvfb: the X server on :$display ended before the command did; its log:" >&2
-  fi
-  tail -n 20 "$tmp/xvfb.log" >&2
+  echo "with-xvfb: the command ended with status $status: $*" >&2
+  show_server_log
 fi
 exit $status

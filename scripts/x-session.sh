@@ -3,25 +3,107 @@
 # screenshots of the whole screen (ImageMagick). Used by the end-to-end tests and by
 # the headless demo of run.sh.
 #
-#   vt_start PROGRAM [nofont]   copy PROGRAM (and font.bmp beside it, unless "nofont")
-#                               into a scratch folder and start it there
-#   vt_wait_window              wait until its window exists; sets VT_WIN
-#   vt_key KEY...               press keys (xdotool key names: question, Escape, o, ...)
-#   vt_shot FILE                screenshot of the whole screen
-#   vt_mean FILE WxH+X+Y        mean grey level (0..1) of a rectangle of a screenshot
-#   vt_wait_exit SECONDS        wait for the program to end; sets VT_STATUS
-#   vt_wait_size W H [SECONDS]  wait until the window is W x H pixels
-#   vt_now                      seconds since the epoch, with fractions
+# Session
+#   vt_start PROGRAM [nofont]     copy PROGRAM (and font.bmp beside it, unless "nofont")
+#                                 into a scratch folder and start it there; sets VT_DIR,
+#                                 VT_LOGS, VT_PID; adds vt_cleanup to the caller's EXIT trap.
+#                                 Reads VT_WRAPPER (a command put before the program, e.g.
+#                                 "env LD_PRELOAD=...") and VT_LOGS_DIR (where to keep logs)
+#   vt_wait_window [SECONDS]      wait until its window exists; sets VT_WIN
+#   vt_wait_size W H [SECONDS]    wait until the window VT_WIN is W x H pixels
+#   vt_key KEY...                 press keys (xdotool key names: question, Escape, o, ...)
+#   vt_wait_exit [SECONDS]        wait for the program to end; sets VT_STATUS, clears VT_PID
+#   vt_check_quiet                the program printed nothing and wrote no file
+#   vt_quit_and_check [SECONDS]   Escape, then the program must end within SECONDS (30) with
+#                                 status 0 and vt_check_quiet must hold; sets VT_QUIT_SECONDS
+#                                 (seconds from the key to the end)
+#   vt_cleanup                    end the program, remove VT_DIR (and VT_LOGS unless a check
+#                                 failed or VT_KEEP_LOGS is set); clears the session's variables
+# Pictures
+#   vt_shot FILE                  screenshot of the whole screen
+#   vt_poll_shot SECONDS WHAT CHECK [ARGS...]
+#                                 take screenshots ($VT_LOGS/shotN.png, N counted in VT_SHOTS)
+#                                 until CHECK ARGS... FILE succeeds; fails once a screenshot
+#                                 taken SECONDS or more after the start fails too; sets
+#                                 VT_SHOT to the last one. CHECK puts the figures it judged by
+#                                 into VT_SEEN
+#   vt_mean FILE WxH+X+Y          mean grey level (0..1) of a rectangle of a screenshot
+#   vt_bright_fraction FILE WxH+X+Y [PERCENT]
+#                                 fraction of the rectangle's pixels above PERCENT (30) grey
+#   vt_diff_pixels FILE1 FILE2 WxH+X+Y
+#                                 number of pixels that differ between two screenshots
+#   vt_ocr FILE WxH+X+Y [PSM]     text in a rectangle, lower case, letters, digits and "/"
+# Reporting
+#   vt_note TEXT...               a progress line on stdout
+#   vt_fail TEXT...               print FAIL, then what the session saw (vt_report), exit 1
+#   vt_report                     on stderr: VT_SEEN, VT_SHOT, the program's state, stdout and
+#                                 stderr, the screen's windows, a screenshot's figures and
+#                                 where the screenshots are kept
+#   vt_now                        seconds since the epoch, with fractions
+#   vt_alive                      true while the program VT_PID runs (not ended, not a zombie)
+#   vt_add_exit_trap              put vt_cleanup first in the caller's EXIT trap (once)
+#
+# Variables: VT_DIR (the scratch folder the program runs in), VT_LOGS (its stdout, stderr
+# and the screenshots), VT_PID, VT_WIN, VT_STATUS, VT_SHOT, VT_SHOTS, VT_SEEN,
+# VT_QUIT_SECONDS as above; VT_KEEP_LOGS (set by the caller: never remove the logs).
 
-VT_DIR=""        # the scratch folder the program runs in
-VT_LOGS=""       # its stdout/stderr and the screenshots go here
+VT_DIR=""
+VT_LOGS=""
 VT_PID=""
 VT_WIN=""
 VT_STATUS=""
+VT_SHOT=""
+VT_SHOTS=0
+VT_SEEN=""
+VT_QUIT_SECONDS=""
+VT_REPORTED=""
+VT_KEEP=""       # set once a check failed: the logs are kept for a look afterwards
 
-vt_fail() { echo "FAIL: $*" >&2; exit 1; }
 vt_note() { echo "-- $*"; }
 vt_now() { date +%s.%N; }
+
+vt_fail() {
+  echo "FAIL: $*" >&2
+  vt_report >&2
+  exit 1
+}
+
+vt_report() {
+  local -
+  set +e +o pipefail  # report what can be seen, whatever fails on the way
+  VT_REPORTED=1
+  VT_KEEP=1
+  echo "==== what the session saw"
+  echo "last figures: ${VT_SEEN:-(none)}"
+  [[ -n "$VT_SHOT" ]] && echo "last screenshot judged: $VT_SHOT"
+  if [[ -n "$VT_PID" ]]; then
+    if vt_alive; then echo "program: pid $VT_PID, running"; else echo "program: pid $VT_PID, ended"; fi
+  elif [[ -n "$VT_STATUS" ]]; then
+    echo "program: ended with status $VT_STATUS"
+  fi
+  if [[ -n "$VT_LOGS" ]]; then
+    local stream
+    for stream in stdout stderr; do
+      if [[ -s "$VT_LOGS/$stream" ]]; then
+        echo "---- program's $stream ($(wc -c <"$VT_LOGS/$stream") bytes; the first 20000):"
+        head -c 20000 "$VT_LOGS/$stream"; echo
+      else
+        echo "---- program's $stream: empty"
+      fi
+    done
+  fi
+  echo "---- top-level windows on ${DISPLAY:-(no display)}:"
+  timeout 10 xwininfo -root -children 2>&1 | grep -v '^$' | head -n 30
+  if [[ -n "$VT_LOGS" && -d "$VT_LOGS" ]] && timeout 20 import -window root "$VT_LOGS/at-failure.png" 2>/dev/null; then
+    echo "---- screen at the failure: $(convert "$VT_LOGS/at-failure.png" -colorspace Gray \
+      -format '%wx%h, mean grey %[fx:mean], brightest %[fx:maxima]' info: 2>&1)"
+  fi
+  if [[ -n "$VT_LOGS" && -d "$VT_LOGS" ]]; then
+    echo "---- screenshots and output kept in $VT_LOGS:"
+    ls -l "$VT_LOGS" | tail -n +2
+  fi
+  echo "===="
+}
 
 vt_alive() {
   [[ -n "$VT_PID" && -r /proc/$VT_PID/stat ]] || return 1
@@ -30,11 +112,37 @@ vt_alive() {
   [[ "$state" != Z && "$state" != X ]]
 }
 
+# Also the EXIT trap: a script that ends with an error it did not report itself (set -e)
+# still shows what it saw. Leaves the exit status in VT_EXIT_STATUS.
 vt_cleanup() {
+  local status=$?
+  local -
+  set +e
+  if (( status != 0 )) && [[ -z "$VT_REPORTED" && -n "$VT_LOGS" ]]; then
+    echo "FAIL: the script ended with status $status" >&2
+    vt_report >&2
+  fi
   if [[ -n "$VT_PID" ]] && vt_alive; then kill "$VT_PID" 2>/dev/null || true; fi
   if [[ -n "$VT_PID" ]]; then wait "$VT_PID" 2>/dev/null || true; fi
   [[ -n "$VT_DIR" ]] && rm -rf "$VT_DIR"
-  if [[ -n "$VT_LOGS" && -z "${VT_KEEP_LOGS:-}" ]]; then rm -rf "$VT_LOGS"; fi
+  if [[ -n "$VT_LOGS" && -z "${VT_KEEP_LOGS:-}" && -z "$VT_KEEP" ]]; then rm -rf "$VT_LOGS"; fi
+  VT_PID="" VT_DIR="" VT_LOGS="" VT_WIN="" VT_SHOT="" VT_SEEN=""
+  VT_EXIT_STATUS=$status
+  return 0
+}
+
+# Runs vt_cleanup first on exit, then whatever the caller's EXIT trap already held, with
+# $? still the script's exit status ("(exit N) && true" sets it without tripping set -e).
+vt_add_exit_trap() {
+  local current
+  current=$(trap -p EXIT)
+  [[ "$current" == *vt_cleanup* ]] && return 0
+  if [[ -z "$current" ]]; then
+    trap vt_cleanup EXIT
+  else
+    eval "set -- $current"   # trap -- 'COMMANDS' EXIT
+    trap "vt_cleanup; (exit \$VT_EXIT_STATUS) && true; $3" EXIT
+  fi
 }
 
 vt_start() {
@@ -42,8 +150,9 @@ vt_start() {
   [[ -x "$program" ]] || vt_fail "no program at $program"
   VT_DIR=$(mktemp -d /tmp/vornelt-run.XXXXXX)
   VT_LOGS=${VT_LOGS_DIR:-$(mktemp -d /tmp/vornelt-logs.XXXXXX)}
+  VT_STATUS="" VT_SHOT="" VT_SHOTS=0 VT_SEEN=""
   mkdir -p "$VT_LOGS"
-  trap vt_cleanup EXIT
+  vt_add_exit_trap
   cp "$program" "$VT_DIR/vornelt"
   if [[ "$font" != nofont ]]; then
     [[ -f "$(dirname "$program")/font.bmp" ]] || vt_fail "no font.bmp beside $program"
@@ -58,7 +167,7 @@ vt_start() {
 vt_wait_window() {
   local deadline=$(( SECONDS + ${1:-60} )) ids
   while (( SECONDS < deadline )); do
-    vt_alive || vt_fail "the program ended before its window appeared (stderr: $(head -c 500 "$VT_LOGS/stderr"))"
+    vt_alive || vt_fail "the program ended before its window appeared"
     ids=$(xdotool search --onlyvisible --name '^Vornelt$' 2>/dev/null || true)
     if [[ -n "$ids" ]]; then
       VT_WIN=$(head -n1 <<<"$ids")
@@ -78,6 +187,7 @@ vt_wait_size() {
   while :; do
     geo=$(xwininfo -id "$VT_WIN")
     w=$(awk '/Width:/ {print $2}' <<<"$geo"); h=$(awk '/Height:/ {print $2}' <<<"$geo")
+    VT_SEEN="window ${w}x${h}"
     [[ "$w" == "$want_w" && "$h" == "$want_h" ]] && return 0
     (( SECONDS < deadline )) || vt_fail "window is ${w}x${h}, expected ${want_w}x${want_h}"
     sleep 0.1
@@ -86,14 +196,28 @@ vt_wait_size() {
 
 vt_shot() { import -window root "$1" || vt_fail "screenshot $1 failed"; }
 
+vt_poll_shot() {
+  local limit=$1 what=$2; shift 2
+  local deadline=$(( SECONDS + limit )) started
+  while :; do
+    started=$SECONDS
+    VT_SHOT="$VT_LOGS/shot$VT_SHOTS.png"; VT_SHOTS=$(( VT_SHOTS + 1 ))
+    vt_shot "$VT_SHOT"
+    VT_SEEN=""
+    if "$@" "$VT_SHOT"; then vt_note "$what (${VT_SEEN:-no figures}; $VT_SHOT)"; return 0; fi
+    # Fails only on a screenshot taken at the deadline or later: a slow check (text
+    # recognition on a loaded machine can take many seconds) never ends the wait early.
+    (( started < deadline )) || vt_fail "no $what within $limit s (${VT_SEEN:-no figures}; $VT_SHOT)"
+    sleep 0.2
+  done
+}
+
 vt_mean() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 
-# Fraction (0..1) of the pixels in a rectangle whose grey level exceeds a threshold (percent).
 vt_bright_fraction() {
   convert "$1" -crop "$2" +repage -colorspace Gray -threshold "${3:-30}%" -format '%[fx:mean]' info:
 }
 
-# Number of pixels that differ between two screenshots within a rectangle.
 vt_diff_pixels() {
   local a b
   a=$(mktemp /tmp/vornelt-diff.XXXXXX.png); b=$(mktemp /tmp/vornelt-diff.XXXXXX.png)
@@ -102,7 +226,6 @@ vt_diff_pixels() {
   rm -f "$a" "$b"
 }
 
-# Text in a rectangle of a screenshot, lower case, letters and digits only.
 vt_ocr() {
   local img=$1 geom=$2 tmp
   tmp=$(mktemp /tmp/vornelt-ocr.XXXXXX.png)
@@ -124,10 +247,21 @@ vt_wait_exit() {
   VT_PID=""
 }
 
-# The program printed nothing and wrote no file into its working directory.
 vt_check_quiet() {
-  [[ ! -s "$VT_LOGS/stdout" ]] || vt_fail "output on stdout: $(head -c 300 "$VT_LOGS/stdout")"
-  [[ ! -s "$VT_LOGS/stderr" ]] || vt_fail "output on stderr: $(head -c 300 "$VT_LOGS/stderr")"
+  [[ ! -s "$VT_LOGS/stdout" ]] || vt_fail "output on stdout"
+  [[ ! -s "$VT_LOGS/stderr" ]] || vt_fail "output on stderr"
   (cd "$VT_DIR" && ls -lA --time-style=full-iso && stat -c %y .) >"$VT_LOGS/files.after"
   diff "$VT_LOGS/files.before" "$VT_LOGS/files.after" >&2 || vt_fail "the working directory changed"
+}
+
+vt_quit_and_check() {
+  local t_key t_end
+  t_key=$(vt_now)
+  vt_key Escape
+  vt_wait_exit "${1:-30}"
+  t_end=$(vt_now)
+  VT_QUIT_SECONDS=$(awk -v a="$t_end" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
+  VT_SEEN="ended $VT_QUIT_SECONDS s after Escape"
+  (( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape"
+  vt_check_quiet
 }

@@ -32,10 +32,10 @@
 
 namespace {
 
-constexpr int sheetSize = 128;   // pixels per side
-constexpr int cellWidth = 8;     // pixels
-constexpr int cellHeight = 16;   // pixels
-constexpr int columns = 16;      // cells per row
+constexpr int sheetSize = 128;  // pixels per side
+constexpr int cellWidth = 8;    // pixels
+constexpr int cellHeight = 16;  // pixels
+constexpr int columns = 16;     // cells per row
 constexpr int firstByte = 32;
 constexpr int lastByte = 159;
 // The part of a cell the renderer really shows; ink must stay inside it.
@@ -60,19 +60,19 @@ std::vector<unsigned char> bitmapHeader() {
     std::vector<unsigned char> header;
     header.push_back('B');
     header.push_back('M');
-    put32(header, 54 + pixelBytes);  // file size
-    put32(header, 0);                // reserved
-    put32(header, 54);               // offset of the pixel data
-    put32(header, 40);               // information header size
-    put32(header, sheetSize);        // width
+    put32(header, 54 + pixelBytes);                         // file size
+    put32(header, 0);                                       // reserved
+    put32(header, 54);                                      // offset of the pixel data
+    put32(header, 40);                                      // information header size
+    put32(header, sheetSize);                               // width
     put32(header, static_cast<std::uint32_t>(-sheetSize));  // negative height: top-down
-    put16(header, 1);                // planes
-    put16(header, 24);               // bits per pixel
-    put32(header, 0);                // no compression
+    put16(header, 1);                                       // planes
+    put16(header, 24);                                      // bits per pixel
+    put32(header, 0);                                       // no compression
     put32(header, pixelBytes);
-    put32(header, 2835);             // 72 dpi, in pixels per metre
+    put32(header, 2835);  // 72 dpi, in pixels per metre
     put32(header, 2835);
-    put32(header, 0);                // no colour table
+    put32(header, 0);  // no colour table
     put32(header, 0);
     return header;
 }
@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
                 const int column = left + x;
                 const int row = top + y;
                 if (column < inkLeft || column > inkRight || row < inkTop || row > inkBottom) {
-                    std::fprintf(stderr, "%s: glyph of byte %d does not fit its cell\n",
-                                 argv[0], byte);
+                    std::fprintf(stderr, "%s: glyph of byte %d does not fit its cell\n", argv[0],
+                                 byte);
                     ++failures;
                     y = glyph->bitmap.rows;
                     break;

@@ -16,20 +16,16 @@ centre=400x400+312+184
 message=240x18+12+6
 
 wait_for() {  # lit|dark GEOMETRY SECONDS WHAT
-  local fraction
-  if fraction=$("$probe" "$1" "$2" "$3"); then
-    vt_note "$4 (lit fraction $fraction)"
-  else
-    vt_fail "no $4 within $3 s (lit fraction $fraction)"
-  fi
+  local fraction status=0
+  fraction=$("$probe" "$1" "$2" "$3") || status=$?
+  VT_SEEN="lit fraction $fraction of $2 (screen_probe $1, status $status)"
+  (( status == 0 )) || vt_fail "no $4 within $3 s"
+  vt_note "$4 ($VT_SEEN)"
 }
 
 finish() {
-  vt_key Escape
-  vt_wait_exit 60
-  (( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape"
-  vt_check_quiet
-  vt_cleanup; VT_PID="" VT_DIR="" VT_LOGS=""
+  vt_quit_and_check 60
+  vt_cleanup
 }
 
 vt_note "slow clock (x0.25)"
@@ -38,9 +34,9 @@ VT_WRAPPER="env LD_PRELOAD=$preload VORNELT_CLOCK_RATE=0.25" vt_start "$program"
 vt_wait_window
 wait_for lit "$message" 30 "first message drawn"
 # Read within 6 real seconds of the launch, the program's clock is below 1.5 s.
-"$probe" dark "$centre" 0 >/dev/null || vt_fail "a cloud during the empty start"
-awk -v a="$(vt_now)" -v b="$t_launch" 'BEGIN { exit !(a - b < 6) }' ||
-  vt_fail "too slow to judge the empty start ($(awk -v a="$(vt_now)" -v b="$t_launch" 'BEGIN { print a - b }') s)"
+fraction=$("$probe" dark "$centre" 0) || vt_fail "a cloud during the empty start (lit fraction $fraction of $centre)"
+since=$(awk -v a="$(vt_now)" -v b="$t_launch" 'BEGIN { print a - b }')
+awk -v t="$since" 'BEGIN { exit !(t < 6) }' || vt_fail "too slow to judge the empty start ($since s)"
 vt_note "no cloud while the first message is up"
 wait_for lit "$centre" 120 "cloud after the empty start"
 finish

@@ -11,23 +11,17 @@ vt_wait_window
 
 # "Press ? key for Help Screen": 27 glyphs, 9 pixels apart, from x = 10, rows 5..24.
 block=230x16+14+7
-deadline=$(( SECONDS + 30 ))
-n=0
-while :; do
-  shot="$VT_LOGS/shot$n.png"; n=$((n + 1))
-  vt_shot "$shot"
-  mean=$(vt_mean "$shot" "$block")
-  awk -v m="$mean" 'BEGIN { exit !(m > 0.9) }' && break
-  (( SECONDS < deadline )) || vt_fail "no bright block where the first message goes (mean $mean)"
-  sleep 0.1
-done
-vt_note "message block mean grey $mean"
+bright_block() {
+  local mean
+  mean=$(vt_mean "$1" "$block")
+  VT_SEEN="mean grey $mean of $block"
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.9) }'
+}
+vt_poll_shot 30 "bright block where the first message goes" bright_block
 # The block ends where the message ends: the rest of the line stays dark.
-right=$(vt_mean "$shot" 200x16+300+7)
-awk -v m="$right" 'BEGIN { exit !(m < 0.1) }' || vt_fail "the line right of the message is lit (mean $right)"
+right=$(vt_mean "$VT_SHOT" 200x16+300+7)
+VT_SEEN="mean grey $right of 200x16+300+7"
+awk -v m="$right" 'BEGIN { exit !(m < 0.1) }' || vt_fail "the line right of the message is lit"
 
-vt_key Escape
-vt_wait_exit 30
-(( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape"
-vt_check_quiet
+vt_quit_and_check
 echo "PASS"

@@ -17,7 +17,8 @@
 namespace {
 
 double litFraction(Display* display, int x, int y, int width, int height) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, width, height, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), x, y, width, height, AllPlanes, ZPixmap);
     if (!image) return -1.0;
     long lit = 0;
     for (int row = 0; row < height; ++row) {
@@ -39,8 +40,8 @@ int main(int argc, char** argv) {
     int width = 0, height = 0, x = 0, y = 0;
     double seconds = 0.0;
     if (argc != 4 || (std::strcmp(argv[1], "lit") != 0 && std::strcmp(argv[1], "dark") != 0) ||
-        std::sscanf(argv[2], "%dx%d+%d+%d", &width, &height, &x, &y) != 4 || width <= 0 || height <= 0 ||
-        std::sscanf(argv[3], "%lf", &seconds) != 1) {
+        std::sscanf(argv[2], "%dx%d+%d+%d", &width, &height, &x, &y) != 4 || width <= 0 ||
+        height <= 0 || std::sscanf(argv[3], "%lf", &seconds) != 1) {
         std::fprintf(stderr, "usage: screen_probe lit|dark WxH+X+Y SECONDS\n");
         return 2;
     }

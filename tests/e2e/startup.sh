@@ -22,6 +22,7 @@ while :; do
   geo=$(xwininfo -id "$VT_WIN")
   x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geo"); y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geo")
   w=$(awk '/Width:/ {print $2}' <<<"$geo"); h=$(awk '/Height:/ {print $2}' <<<"$geo")
+  VT_SEEN="window ${w}x${h} at ($x,$y) on a ${sw}x${sh} screen"
   [[ "$w" == "$sw" && "$h" == "$sh" && ( "$x,$y" == 0,0 || "$x,$y" == 1,1 ) ]] && break
   (( SECONDS < deadline )) || vt_fail "window is ${w}x${h} at ($x,$y), screen is ${sw}x${sh}"
   sleep 0.1
@@ -46,9 +47,12 @@ done
 (( shots >= 2 )) || vt_fail "only $shots screenshot within the title's first seconds: too slow to judge"
 title_down=0
 prev_row=$(title_row "$VT_LOGS/redraw0.png")
+VT_SEEN="screenshot 1: title row $prev_row"
 for (( i = 1; i < shots; i++ )); do
-  d=$(vt_diff_pixels "$VT_LOGS/redraw$((i - 1)).png" "$VT_LOGS/redraw$i.png" "${sw}x${sh}+0+0")
-  row=$(title_row "$VT_LOGS/redraw$i.png")
+  VT_SHOT="$VT_LOGS/redraw$i.png"
+  d=$(vt_diff_pixels "$VT_LOGS/redraw$((i - 1)).png" "$VT_SHOT" "${sw}x${sh}+0+0")
+  row=$(title_row "$VT_SHOT")
+  VT_SEEN+="; screenshot $((i + 1)): $d pixels changed, title row $prev_row -> $row"
   vt_note "screenshot $((i + 1)): $d pixels changed, title row $prev_row -> $row"
   (( ${d%.*} > 200 )) || vt_fail "screenshots $i and $((i + 1)) are alike: no redraw"
   (( row > prev_row + 20 )) && title_down=$((title_down + 1))
@@ -56,15 +60,9 @@ for (( i = 1; i < shots; i++ )); do
 done
 (( title_down >= 1 )) || vt_fail "the title never moved down between screenshots"
 
-# Escape: a fade-out of about two seconds, then exit status 0.
-t_key=$(vt_now)
-vt_key Escape
-vt_wait_exit 30
-t_end=$(vt_now)
-(( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape"
-took=$(awk -v a="$t_end" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
-vt_note "ended with status 0, $took s after Escape"
+# Escape: a fade-out of about two seconds, then exit status 0 and nothing printed.
+vt_quit_and_check
+vt_note "ended with status 0, $VT_QUIT_SECONDS s after Escape"
 # The fade lasts about two seconds; the program cannot end much sooner than that.
-awk -v t="$took" 'BEGIN { exit !(t >= 1.0) }' || vt_fail "ended $took s after Escape: no fade-out"
-vt_check_quiet
+awk -v t="$VT_QUIT_SECONDS" 'BEGIN { exit !(t >= 1.0) }' || vt_fail "ended $VT_QUIT_SECONDS s after Escape: no fade-out"
 echo "PASS"

@@ -8,7 +8,7 @@
 #include <sys/time.h>
 #include <time.h>
 
-static double clockRate = 1.0;    /* virtual seconds per real second */
+static double clockRate = 1.0;     /* virtual seconds per real second */
 static long long startMicros = -1; /* real time of the first call, microseconds */
 
 __attribute__((constructor)) static void readRate(void) {

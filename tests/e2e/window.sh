@@ -17,8 +17,5 @@ for round in 1 2; do
   vt_wait_size "$sw" "$sh"
   vt_note "round $round: full screen again (${sw}x${sh})"
 done
-vt_key Escape
-vt_wait_exit 30
-(( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape"
-vt_check_quiet
+vt_quit_and_check
 echo "PASS"

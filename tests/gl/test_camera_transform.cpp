@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "controls/camera.h"
 #include "controls/settings.h"
@@ -71,7 +69,7 @@ TEST_F(CameraTransformTest, MultipliesRollPitchYawThenNegatedTranslation) {
     expected = multiply(expected, rotation(130.0, 1));
     expected = multiply(expected, translation(-0.3, 0.2, -0.7));
     for (int k = 0; k < 16; ++k) EXPECT_NEAR(actual[k], expected[k], 1e-5) << "element " << k;
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(test::drainGlErrors(), GLenum(GL_NO_ERROR));
 }
 
 // A consumed report warps the pointer back to (450, 350); the toolkit's report of the
@@ -87,12 +85,9 @@ TEST_F(CameraTransformTest, ConsumedReportWarpsThePointerBack) {
     EXPECT_NEAR(pitch, 2.0, 1e-9);
 
     glFlush();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!pointerMoved && std::chrono::steady_clock::now() < deadline) {
-        test::pumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_EQ(pointerMoved, 1) << "no pointer report after the warp";
+    ASSERT_TRUE(test::pumpUntil([] { return pointerMoved != 0; }))
+        << "no pointer report after the warp";
+    EXPECT_EQ(pointerMoved, 1);
     EXPECT_EQ(pointerDx, 0);
     EXPECT_EQ(pointerDy, 0);
     glutPassiveMotionFunc(nullptr);

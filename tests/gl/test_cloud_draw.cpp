@@ -115,9 +115,9 @@ TEST_F(CloudDrawTest, AddsScaledColourWhereParticlesAreAndRestoresState) {
     drawCloud();
     glPopMatrix();
 
-    expectPixel(x10, y10, 64 + 102, 64 + 77, 64);  // 0.25 + 0.5 x (0.8, 0.6, 0.0)
+    expectPixel(x10, y10, 64 + 102, 64 + 77, 64);      // 0.25 + 0.5 x (0.8, 0.6, 0.0)
     expectPixel(x20, y20, 64 + 77, 64 + 77, 64 + 77);  // 0.25 + 2 x 0.5 x 0.3
-    expectPixel(x0, y0, 64, 64, 64);  // 997 black particles add nothing
+    expectPixel(x0, y0, 64, 64, 64);                   // 997 black particles add nothing
     expectPixel(5, 5, 64, 64, 64);
 
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
@@ -131,7 +131,7 @@ TEST_F(CloudDrawTest, AddsScaledColourWhereParticlesAreAndRestoresState) {
     glGetIntegerv(GL_BLEND_DST, &dst);
     EXPECT_EQ(src, GL_SRC_ALPHA);
     EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(test::drainGlErrors(), GLenum(GL_NO_ERROR));
 }
 
 // Particles are hidden by nearer geometry but write no depth themselves.
@@ -174,7 +174,8 @@ TEST_F(CloudDrawTest, DepthTestedButNeverWritten) {
 TEST_F(CloudDrawTest, BillboardsStaySquareToTheScreen) {
     simSettings.objectSize = 20.0f;  // half size 0.12
     red[0] = green[0] = blue[0] = 1.0;
-    const double pixelsPerUnit = testWindowHeight / 2.0 / std::tan(fieldOfViewY / 2.0 * M_PI / 180.0);
+    const double pixelsPerUnit =
+        testWindowHeight / 2.0 / std::tan(fieldOfViewY / 2.0 * M_PI / 180.0);
     const double side = 2 * 0.12 * pixelsPerUnit / eyeDistance;
 
     const double poses[][2] = {{0, 0}, {30, 40}, {-75, 20}, {120, -60}, {400, -15}, {-200, 85}};

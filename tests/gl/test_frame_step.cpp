@@ -3,7 +3,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "app/frame.h"
@@ -16,9 +16,9 @@
 #include "overlay/message_overlay.h"
 #include "sim/cloud.h"
 #include "support/clock_reset.h"
-#include "textures/texture_table.h"
 #include "support/gl_window.h"
 #include "support/picture.h"
+#include "textures/texture_table.h"
 
 namespace vornelt {
 namespace {
@@ -66,7 +66,8 @@ protected:
     int magentaPixels() const {
         int count = 0;
         for (size_t i = 0; i < lastFrame.rgb.size(); i += 3) {
-            count += lastFrame.rgb[i] == 255 && lastFrame.rgb[i + 1] == 0 && lastFrame.rgb[i + 2] == 255;
+            count +=
+                lastFrame.rgb[i] == 255 && lastFrame.rgb[i + 1] == 0 && lastFrame.rgb[i + 2] == 255;
         }
         return count;
     }
@@ -169,13 +170,14 @@ TEST_F(FrameStep, ProjectionIsTheLetterboxedPerspectiveAndTheBaseView) {
     double p[16], m[16];
     glGetDoublev(GL_PROJECTION_MATRIX, p);
     glGetDoublev(GL_MODELVIEW_MATRIX, m);
-    const double fovy = 100.0 - 2.0 / 6.0 * 29.0;
-    const double f = 1.0 / std::tan(fovy / 2.0 * M_PI / 180.0);
-    const double aspect = 1024.0 / 615.0, zNear = 0.02, zFar = 1.5 + 14.0;
-    EXPECT_NEAR(p[0], f / aspect, 1e-4);
-    EXPECT_NEAR(p[5], f, 1e-4);
-    EXPECT_NEAR(p[10], (zFar + zNear) / (zNear - zFar), 1e-4);
-    EXPECT_NEAR(p[14], 2.0 * zFar * zNear / (zNear - zFar), 1e-4);
+    // Worked out by hand: letterbox 2 narrows 100 degrees to 90.333 (2/6 of 29), so
+    // f = 1 / tan(45.1667 degrees) = 0.99420 and f / aspect = 0.99420 x 615 / 1024 =
+    // 0.59710; near 0.02 and far 1.5 + 14 give (far + near) / (near - far) = -1.00258
+    // and 2 far near / (near - far) = -0.040052.
+    EXPECT_NEAR(p[0], 0.59710, 1e-4);
+    EXPECT_NEAR(p[5], 0.99420, 1e-4);
+    EXPECT_NEAR(p[10], -1.00258, 1e-4);
+    EXPECT_NEAR(p[14], -0.040052, 1e-4);
     // The eye at (0, 0, cameraZ) looking down -z: a pure translation by -cameraZ.
     const double view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -1.5, 1};
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], view[i], 1e-6) << i;

@@ -60,7 +60,7 @@ TEST(HelpDraw, ScreenLayoutIn768PixelWindow) {
     EXPECT_EQ(messageOverlay.lastTextX, 10);
     EXPECT_EQ(messageOverlay.lastTextY, 25);
     EXPECT_EQ(messageOverlay.rememberText, 1);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(test::drainGlErrors(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

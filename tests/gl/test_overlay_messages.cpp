@@ -31,11 +31,6 @@ void setClock(int ms) {
     ASSERT_EQ(monotonicMs, ms);
 }
 
-void drainGlErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-}
-
 class OverlayMessages : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,7 +42,7 @@ protected:
         messageOverlay.fontTexture = 0;  // untextured: each byte is a filled rectangle
         messageOverlay.rememberText = 1;
         messageOverlay.expiryTime = 0.0;
-        drainGlErrors();
+        test::drainGlErrors();
         clearToBlack();
     }
 };
@@ -105,12 +100,16 @@ TEST_F(OverlayMessages, PostingFormatsBoundedAndCopiesTextVerbatim) {
     };
     const Case cases[] = {
         {"int", [] { messageOverlay.postInt("Letterbox: %d", 3); }, "Letterbox: 3"},
-        {"real", [] { messageOverlay.postReal("Rotate Speed: %4.2f", 0.25); }, "Rotate Speed: 0.25"},
-        {"real as int", [] { messageOverlay.postReal("FOV: %3.0f Degrees", 110.0); }, "FOV: 110 Degrees"},
+        {"real", [] { messageOverlay.postReal("Rotate Speed: %4.2f", 0.25); },
+         "Rotate Speed: 0.25"},
+        {"real as int", [] { messageOverlay.postReal("FOV: %3.0f Degrees", 110.0); },
+         "FOV: 110 Degrees"},
         {"text is not a format", [] { messageOverlay.post("100% %s %n %d"); }, "100% %s %n %d"},
-        {"long text cut", [] { messageOverlay.post(std::string(120, 'T').c_str()); }, std::string(79, 'T')},
+        {"long text cut", [] { messageOverlay.post(std::string(120, 'T').c_str()); },
+         std::string(79, 'T')},
         {"long int output cut", [] { messageOverlay.postInt("%90d", 1); }, std::string(79, ' ')},
-        {"long real output cut", [] { messageOverlay.postReal("%85.1f", 2.5); }, std::string(79, ' ')},
+        {"long real output cut", [] { messageOverlay.postReal("%85.1f", 2.5); },
+         std::string(79, ' ')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,8 +151,8 @@ TEST_F(OverlayMessages, GlErrorShownOnceAndBringsBackTheLastMessage) {
     ASSERT_EQ(messageOverlay.expiryTime, 0.0);
 
     glEnable(0x1234);  // not a capability: GL_INVALID_ENUM
-    const std::string expected =
-        std::string("OpenGL Error: ") + reinterpret_cast<const char*>(gluErrorString(GL_INVALID_ENUM));
+    const std::string expected = std::string("OpenGL Error: ") +
+                                 reinterpret_cast<const char*>(gluErrorString(GL_INVALID_ENUM));
     clearToBlack();
     messageOverlay.checkGlError();
     // x = 1024 * 0.4 = 409.6, truncated.
@@ -162,7 +161,7 @@ TEST_F(OverlayMessages, GlErrorShownOnceAndBringsBackTheLastMessage) {
     EXPECT_DOUBLE_EQ(messageOverlay.expiryTime, 48.0);
     EXPECT_STREQ(messageOverlay.lastText, "Kept message");
     EXPECT_EQ(messageOverlay.rememberText, 1);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(test::drainGlErrors(), static_cast<GLenum>(GL_NO_ERROR));
 
     // The following frames show the last posted message, not the error line.
     setClock(46000);

@@ -35,7 +35,7 @@ protected:
         for (float& c : messageOverlay.textColour) c = 1.0f;
         clearToBlack();
     }
-    void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
+    void TearDown() override { EXPECT_EQ(test::drainGlErrors(), static_cast<GLenum>(GL_NO_ERROR)); }
 };
 
 TEST_F(TextDraw, UntexturedQuadsCoverTheRulesRectangle) {
@@ -54,7 +54,8 @@ TEST_F(TextDraw, UntexturedQuadsCoverTheRulesRectangle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         clearToBlack();
-        messageOverlay.drawText(c.text.c_str(), static_cast<short>(c.x), static_cast<short>(c.y), c.size);
+        messageOverlay.drawText(c.text.c_str(), static_cast<short>(c.x), static_cast<short>(c.y),
+                                c.size);
         const Picture pic;
         const int top = c.y - static_cast<int>(c.size);
         const int mid = (top + c.y) / 2;
@@ -238,9 +239,9 @@ unsigned int makeCellSheet() {
     const int want[3] = {c.r, c.g, c.b};
     for (int i = 0; i < 3; ++i) {
         if (got[i] < want[i] - 3 || got[i] > want[i] + 3)
-            return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << got[0] << ","
-                                                 << got[1] << "," << got[2] << " not " << want[0]
-                                                 << "," << want[1] << "," << want[2];
+            return ::testing::AssertionFailure()
+                   << "(" << x << "," << y << ") is " << got[0] << "," << got[1] << "," << got[2]
+                   << " not " << want[0] << "," << want[1] << "," << want[2];
     }
     return ::testing::AssertionSuccess();
 }
@@ -252,12 +253,14 @@ TEST_F(TextDraw, GlyphsSampleTheirAtlasCell) {
         int byte;
         int column, row;  // the cell that shows
     };
+    // clang-format off
     const Case cases[] = {
         {'A', 1, 2},   {'!', 1, 0},   {'~', 14, 5}, {159, 15, 7},
         {193, 1, 2},   // 'A' + 128: repeats A's cell
         {255, 15, 5},  // shows 127
         {10, 10, 6},   // a control byte shows 138
     };
+    // clang-format on
     // Size 40: a 20 x 40 quad; the window is shifted by 0.01, about 3 px at this size.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.byte);

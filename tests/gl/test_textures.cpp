@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "overlay/message_overlay.h"
+#include "support/gl_window.h"
+#include "support/temp_folder.h"
 #include "textures/font_loader.h"
 #include "textures/glow_image.h"
 #include "textures/texture_table.h"
@@ -23,12 +23,10 @@ std::vector<unsigned char> readBack(GLuint name) {
     return image;
 }
 
-class Textures : public ::testing::Test {
+class Textures : public test::TempFolder {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vornelt-textures-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        TempFolder::SetUp();
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         startDir = cwd;
@@ -36,28 +34,21 @@ protected:
         textureNames[0] = textureNames[1] = 0;
         particleTexture = 0;
         messageOverlay.fontTexture = 0;
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        test::drainGlErrors();
     }
     void TearDown() override {
-        ASSERT_EQ(chdir(startDir.c_str()), 0);
-        std::string command = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(chdir(startDir.c_str()), 0);
+        EXPECT_EQ(test::drainGlErrors(), static_cast<GLenum>(GL_NO_ERROR));
+        TempFolder::TearDown();
     }
 
     // A glyph sheet whose every pixel differs from its neighbours, behind a zero header.
     std::string writeFontFixture(const std::string& name) {
-        std::string path = dir + "/" + name;
         std::vector<unsigned char> bytes(54 + 128 * 128 * 3, 0);
-        for (size_t i = 54; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 13 + i / 384);
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        if (file != nullptr) {
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
+        for (size_t i = 54; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<unsigned char>(i * 13 + i / 384);
         }
-        return path;
+        return writeFile(name, bytes);
     }
 
     std::vector<unsigned char> fontImage(const std::string& path) {
@@ -66,7 +57,7 @@ protected:
         return image;
     }
 
-    std::string dir, startDir;
+    std::string startDir;
 };
 
 std::vector<unsigned char> glowImage() {

@@ -14,7 +14,8 @@ namespace vornelt::test {
 struct Picture {
     std::vector<std::uint8_t> rgb = readPixels(0, 0, testWindowWidth, testWindowHeight);
     const std::uint8_t* at(int x, int yFromTop) const {
-        return &rgb[(static_cast<size_t>(testWindowHeight - 1 - yFromTop) * testWindowWidth + x) * 3];
+        return &rgb[(static_cast<size_t>(testWindowHeight - 1 - yFromTop) * testWindowWidth + x) *
+                    3];
     }
     bool white(int x, int yFromTop) const {
         const std::uint8_t* p = at(x, yFromTop);

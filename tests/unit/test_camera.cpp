@@ -107,20 +107,25 @@ TEST_F(CameraTest, AutomaticCameraFollowsOscillatorsUnlessPaused) {
         pitch = held[0], yaw = held[1], roll = held[2];
         posX = held[3], posY = held[4], posZ = held[5];
     };
-    auto osc = [](int i, double rate, double span, double base) {
-        return (std::sin(rate * phase[i]) * 0.5 + 0.5) * span + base;
-    };
+    // Phases where the sines are 0, 1, -1, 1, -1 and 1/2: the angles span -500..500
+    // on 0.1 x phase, the position -0.1..0.1 (z -0.05..0.05) on 10 x phase.
+    phase[1] = 0.0;
+    phase[2] = 5.0 * M_PI;
+    phase[3] = -5.0 * M_PI;
+    phase[4] = M_PI / 20.0;
+    phase[5] = -M_PI / 20.0;
+    phase[6] = M_PI / 60.0;
 
     setPose();
     handlePointerMotion(500, 300);
     EXPECT_EQ(updateCameraPose(), 0);
     EXPECT_EQ(pointerMoved, 1);
-    EXPECT_EQ(pitch, osc(1, 0.1, 1000.0, -500.0));
-    EXPECT_EQ(yaw, osc(2, 0.1, 1000.0, -500.0));
-    EXPECT_EQ(roll, osc(3, 0.1, 1000.0, -500.0));
-    EXPECT_EQ(posX, osc(4, 10.0, 0.2, -0.1));
-    EXPECT_EQ(posY, osc(5, 10.0, 0.2, -0.1));
-    EXPECT_EQ(posZ, osc(6, 10.0, 0.1, -0.05));
+    EXPECT_NEAR(pitch, 0.0, 1e-9);
+    EXPECT_NEAR(yaw, 500.0, 1e-9);
+    EXPECT_NEAR(roll, -500.0, 1e-9);
+    EXPECT_NEAR(posX, 0.1, 1e-12);
+    EXPECT_NEAR(posY, -0.1, 1e-12);
+    EXPECT_NEAR(posZ, 0.025, 1e-12);
 
     for (int mode : {0, 2}) {  // paused automatic, and a mode no key produces
         SCOPED_TRACE(mode);
@@ -147,12 +152,9 @@ TEST_F(CameraTest, OnlyTheLeftButtonCountsAsAReport) {
         int down, dx, dy, moved;
     };
     const Case cases[] = {
-        {GLUT_RIGHT_BUTTON, GLUT_DOWN, 7, 7, 7, 0},
-        {GLUT_RIGHT_BUTTON, GLUT_UP, 7, 7, 7, 0},
-        {GLUT_MIDDLE_BUTTON, GLUT_DOWN, 7, 7, 7, 0},
-        {GLUT_MIDDLE_BUTTON, GLUT_UP, 7, 7, 7, 0},
-        {GLUT_LEFT_BUTTON, GLUT_DOWN, 1, 10, -50, 1},
-        {GLUT_LEFT_BUTTON, GLUT_UP, 0, 10, -50, 1},
+        {GLUT_RIGHT_BUTTON, GLUT_DOWN, 7, 7, 7, 0},   {GLUT_RIGHT_BUTTON, GLUT_UP, 7, 7, 7, 0},
+        {GLUT_MIDDLE_BUTTON, GLUT_DOWN, 7, 7, 7, 0},  {GLUT_MIDDLE_BUTTON, GLUT_UP, 7, 7, 7, 0},
+        {GLUT_LEFT_BUTTON, GLUT_DOWN, 1, 10, -50, 1}, {GLUT_LEFT_BUTTON, GLUT_UP, 0, 10, -50, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "button " << c.button << " state " << c.state);

@@ -78,6 +78,7 @@ TEST_F(CloudTest, CyclePhasesByTimerAfterTheAdvance) {
         double after;
         float brightness;  // 0.7 = left alone
     };
+    // clang-format off
     const Case cases[] = {
         {1.9, 0.05f, 0, 1.9 + 0.05f, 0.7f},   // empty
         {2.9375, 0.0625f, 1, 3.0, 0.7f},      // 3.0 runs, it does not spawn
@@ -88,6 +89,7 @@ TEST_F(CloudTest, CyclePhasesByTimerAfterTheAdvance) {
         {50.0, 0.0625f, 0, 0.0, 0.7f},        // restart, nothing drawn
         {49.95, 0.1f, 0, 0.0, 0.7f},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "t " << c.before << " + " << c.delta);
         cycleTimer = c.before;
@@ -104,19 +106,34 @@ TEST_F(CloudTest, SpawnDrawsVelocityThenColourParticleByParticle) {
     seedRandom(20261216);
     spawnCloud();
 
-    seedRandom(20261216);
-    auto next = [](double range) { return drawRandom() / 32768.0 * range; };
+    // The first and last particles, worked out from the generator's recurrence
+    // (state x 214013 + 2531011, draw = bits 16..30) from that seed: draws 1..6 are
+    // 6052 23637 2167 7909 11980 23157, draws 5995..6000 are 13222 5798 14369 22314 1740
+    // 19492; a velocity is k / 32768 x 0.06 - 0.03, a colour k / 32768 x 0.4 + 0.6.
+    struct Particle {
+        int index;
+        double vx, vy, vz, r, g, b;
+    } const ends[] = {
+        {0, -0.01891845703125, 0.0132806396484375, -0.0260321044921875, 0.69654541015625,
+         0.746240234375, 0.88267822265625},
+        {999, -0.005789794921875, -0.019383544921875, -0.0036895751953125, 0.8723876953125,
+         0.621240234375, 0.837939453125},
+    };
+    for (const Particle& p : ends) {
+        SCOPED_TRACE(p.index);
+        EXPECT_NEAR(velocityX[p.index], p.vx, 1e-15);
+        EXPECT_NEAR(velocityY[p.index], p.vy, 1e-15);
+        EXPECT_NEAR(velocityZ[p.index], p.vz, 1e-15);
+        EXPECT_NEAR(red[p.index], p.r, 1e-15);
+        EXPECT_NEAR(green[p.index], p.g, 1e-15);
+        EXPECT_NEAR(blue[p.index], p.b, 1e-15);
+    }
+    EXPECT_EQ(randomState, 3424974416u) << "exactly 6000 draws";
     for (int i = 0; i < particleCount; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(positionX[i], 0.0);
         ASSERT_EQ(positionY[i], 0.0);
         ASSERT_EQ(positionZ[i], 0.0);
-        ASSERT_EQ(velocityX[i], next(0.06) - 0.03);
-        ASSERT_EQ(velocityY[i], next(0.06) - 0.03);
-        ASSERT_EQ(velocityZ[i], next(0.06) - 0.03);
-        ASSERT_EQ(red[i], next(0.4) + 0.6);
-        ASSERT_EQ(green[i], next(0.4) + 0.6);
-        ASSERT_EQ(blue[i], next(0.4) + 0.6);
         for (double v : {velocityX[i], velocityY[i], velocityZ[i]}) {
             ASSERT_GE(v, -0.03);
             ASSERT_LT(v, 0.03);
@@ -160,12 +177,14 @@ TEST_F(CloudTest, MoveStepsPositionsThenPullsVelocities) {
 // Quenrel doubles the pull for particles whose |x| is within speed x g, where g comes
 // from oscillators 7 and 8. The pull shows in velocityY of a particle at y = 1.
 TEST_F(CloudTest, PullRuleAtTheThreshold) {
-    const double a = (std::sin(phase[7]) * 0.5 + 0.5) * 13.0 - 6.0;
-    const double b = (std::sin(phase[8]) * 0.5 + 0.5) * 13.0 - 6.0;
-    const double g = std::fabs(std::cos(a) - std::sin(b));
-    ASSERT_GT(g, 0.1);
-    const double strong = frameDelta * 0.02;
-    const double weak = frameDelta * 0.01;
+    // Oscillators 7 and 8 span -6..7 on the sine of their phase: at phases -pi/2 and 0
+    // they read -6 and 0.5, so g = |cos(-6) - sin(0.5)| = 0.48074...
+    phase[7] = -M_PI / 2;
+    phase[8] = 0.0;
+    const double g = std::fabs(std::cos(-6.0) - std::sin(0.5));
+    ASSERT_NEAR(g, 0.480745, 1e-6);
+    const double strong = 0.00125;  // 1/16 s frames: 0.0625 x 0.02
+    const double weak = 0.000625;   // 0.0625 x 0.01
 
     struct Case {
         int option;
@@ -186,8 +205,8 @@ TEST_F(CloudTest, PullRuleAtTheThreshold) {
             {1, threshold, weak},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "option " << c.option << " speed " << speed
-                                            << " x " << c.x);
+            SCOPED_TRACE(testing::Message()
+                         << "option " << c.option << " speed " << speed << " x " << c.x);
             simSettings.simOption = c.option;
             simSettings.speed = speed;
             fillCloud(0.0, 0.0, 0.0);

@@ -2,11 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "textures/font_loader.h"
 
 namespace vornelt {
@@ -14,29 +14,13 @@ namespace {
 
 constexpr int pixelDataBytes = fontImageSize * fontImageSize * 3;
 
-class FontLoader : public ::testing::Test {
+class FontLoader : public test::TempFolder {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vornelt-font-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-
     // Writes a file of the given header followed by the given pixel bytes.
-    std::string writeFile(const char* name, const std::vector<unsigned char>& header,
+    std::string writeFile(const char* name, std::vector<unsigned char> header,
                           const std::vector<unsigned char>& pixels) {
-        std::string path = dir + "/" + name;
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        if (file == nullptr) return path;
-        if (!header.empty()) std::fwrite(header.data(), 1, header.size(), file);
-        if (!pixels.empty()) std::fwrite(pixels.data(), 1, pixels.size(), file);
-        std::fclose(file);
-        return path;
+        header.insert(header.end(), pixels.begin(), pixels.end());
+        return TempFolder::writeFile(name, header);
     }
 
     std::vector<unsigned char> read(const std::string& path) {
@@ -62,6 +46,7 @@ TEST_F(FontLoader, ConvertsBlueGreenRedToRgbaWithMeanAlpha) {
         unsigned char b0, b1, b2;
         Texel expected;
     };
+    // clang-format off
     const Case cases[] = {
         {10, 20, 30, {30, 20, 10, 20}},
         {254, 255, 255, {255, 255, 254, 254}},  // 764 / 3 truncated
@@ -69,6 +54,7 @@ TEST_F(FontLoader, ConvertsBlueGreenRedToRgbaWithMeanAlpha) {
         {255, 255, 255, {255, 255, 255, 255}},
         {1, 0, 1, {1, 0, 1, 0}},                // 2 / 3 truncated to 0
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<unsigned char> pixels(pixelDataBytes, 0);
         pixels[0] = c.b0;
@@ -98,7 +84,8 @@ TEST_F(FontLoader, FileRowsFillTextureRowsFromTheTopDown) {
             Texel expected = {90, static_cast<unsigned char>(fileRow),
                               static_cast<unsigned char>(column),
                               static_cast<unsigned char>((column + fileRow + 90) / 3)};
-            ASSERT_EQ(texel(image, column, row), expected) << "texel (" << column << ", " << row << ")";
+            ASSERT_EQ(texel(image, column, row), expected)
+                << "texel (" << column << ", " << row << ")";
         }
     }
 }
@@ -123,12 +110,13 @@ TEST_F(FontLoader, BytesPastTheEndReadAsWhite) {
 
 TEST_F(FontLoader, HeaderAndTrailingBytesAreIgnored) {
     std::vector<unsigned char> pixels(pixelDataBytes);
-    for (int i = 0; i < pixelDataBytes; ++i) pixels[i] = static_cast<unsigned char>(i * 7 + i / 384);
+    for (int i = 0; i < pixelDataBytes; ++i)
+        pixels[i] = static_cast<unsigned char>(i * 7 + i / 384);
     // A proper top-down 128 x 128 24-bit header, and one that claims something else.
     std::vector<unsigned char> bitmapHeader = {
-        'B', 'M', 0x36, 0xC0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40, 0, 0, 0, 128, 0, 0, 0,
-        0x80, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0x13, 0x0B, 0, 0,
-        0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        'B', 'M', 0x36, 0xC0, 0,    0,    0,    0,    0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+        128, 0,   0,    0,    0x80, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0, 0, 0, 0,  0, 0, 0xC0,
+        0,   0,   0x13, 0x0B, 0,    0,    0x13, 0x0B, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0};
     std::vector<unsigned char> otherHeader(fontHeaderBytes, 0xEE);
     ASSERT_EQ(bitmapHeader.size(), static_cast<size_t>(fontHeaderBytes));
     std::vector<unsigned char> withTail = pixels;
@@ -137,8 +125,9 @@ TEST_F(FontLoader, HeaderAndTrailingBytesAreIgnored) {
     std::vector<unsigned char> first = read(writeFile("a.bmp", bitmapHeader, pixels));
     std::vector<unsigned char> second = read(writeFile("b.bmp", otherHeader, withTail));
     EXPECT_TRUE(first == second);
-    EXPECT_EQ(texel(first, 1, 127), (Texel{pixels[5], pixels[4], pixels[3],
-                                           static_cast<unsigned char>((pixels[3] + pixels[4] + pixels[5]) / 3)}));
+    EXPECT_EQ(texel(first, 1, 127),
+              (Texel{pixels[5], pixels[4], pixels[3],
+                     static_cast<unsigned char>((pixels[3] + pixels[4] + pixels[5]) / 3)}));
 }
 
 // Anything that is not a regular file counts as a file that cannot be opened, at once,

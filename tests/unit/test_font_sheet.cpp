@@ -67,14 +67,14 @@ TEST(FontSheetFile, IsATopDown128By128TwentyFourBitBitmap) {
     };
     EXPECT_EQ(bytes[0], 'B');
     EXPECT_EQ(bytes[1], 'M');
-    EXPECT_EQ(i32(2), 49206);   // file size
-    EXPECT_EQ(i32(10), 54);     // pixel data offset
-    EXPECT_EQ(i32(14), 40);     // information header size
-    EXPECT_EQ(i32(18), 128);    // width
-    EXPECT_EQ(i32(22), -128);   // height, negative: first row is the top
-    EXPECT_EQ(u16(26), 1);      // planes
-    EXPECT_EQ(u16(28), 24);     // bits per pixel
-    EXPECT_EQ(i32(30), 0);      // uncompressed
+    EXPECT_EQ(i32(2), 49206);  // file size
+    EXPECT_EQ(i32(10), 54);    // pixel data offset
+    EXPECT_EQ(i32(14), 40);    // information header size
+    EXPECT_EQ(i32(18), 128);   // width
+    EXPECT_EQ(i32(22), -128);  // height, negative: first row is the top
+    EXPECT_EQ(u16(26), 1);     // planes
+    EXPECT_EQ(u16(28), 24);    // bits per pixel
+    EXPECT_EQ(i32(30), 0);     // uncompressed
 }
 
 TEST_F(FontSheet, PixelsAreOpaqueWhiteOrTransparentBlack) {

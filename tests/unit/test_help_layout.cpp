@@ -31,7 +31,8 @@ TEST(HelpLayout, PositionsForWindowHeights) {
         for (int i = 0; i < helpLineCount; ++i) {
             EXPECT_EQ(e[i + 1].text, helpLines[i]);
             EXPECT_EQ(e[i + 1].x, 30) << "line " << i + 1;
-            EXPECT_EQ(e[i + 1].y, c.y0 + lineOffsets[i]) << "height " << c.windowHeight << " line " << i + 1;
+            EXPECT_EQ(e[i + 1].y, c.y0 + lineOffsets[i])
+                << "height " << c.windowHeight << " line " << i + 1;
             EXPECT_FLOAT_EQ(e[i + 1].size, 18.0f);
         }
     }
@@ -73,11 +74,11 @@ TEST(HelpTexts, QuotedLinesExactly) {
 }
 
 TEST(HelpTexts, LeadingSpacesSetTheColumns) {
-    constexpr int leading[helpLineCount] = {0,  12, 1,  13, 13, 17, 14, 16, 0,  2,
-                                            12, 4,  4,  4,  13, 13, 13, 13, 13, 13,
-                                            13, 13, 13, 13, 8,  10, 3,  3,  3,  3};
+    constexpr int leading[helpLineCount] = {0,  12, 1,  13, 13, 17, 14, 16, 0,  2, 12, 4, 4, 4, 13,
+                                            13, 13, 13, 13, 13, 13, 13, 13, 13, 8, 10, 3, 3, 3, 3};
     for (int i = 0; i < helpLineCount; ++i) {
-        EXPECT_EQ(std::strspn(helpLines[i], " "), static_cast<size_t>(leading[i])) << "line " << i + 1;
+        EXPECT_EQ(std::strspn(helpLines[i], " "), static_cast<size_t>(leading[i]))
+            << "line " << i + 1;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/random.h"
 #include "controls/settings.h"
@@ -27,14 +28,14 @@ protected:
 };
 
 TEST_F(Oscillators, SeedingDrawsPhaseThenTargetForIndicesOneUp) {
-    seedRandom(7);
-    const int k1 = drawRandom(), k2 = drawRandom(), k3 = drawRandom(), k4 = drawRandom();
+    // From seed 7 the generator draws 61, 17422, 15215, 7040 (worked out from its
+    // recurrence): a phase is k / 32768 x 360, a target k / 32768 x 0.02 + 0.02.
     seedRandom(7);
     seedOscillators(3);
-    EXPECT_DOUBLE_EQ(phase[1], k1 / 32768.0 * 360.0);
-    EXPECT_DOUBLE_EQ(targetFrequency[1], k2 / 32768.0 * 0.02 + 0.02);
-    EXPECT_DOUBLE_EQ(phase[2], k3 / 32768.0 * 360.0);
-    EXPECT_DOUBLE_EQ(targetFrequency[2], k4 / 32768.0 * 0.02 + 0.02);
+    EXPECT_DOUBLE_EQ(phase[1], 0.670166015625);
+    EXPECT_DOUBLE_EQ(targetFrequency[1], 0.030633544921875);
+    EXPECT_DOUBLE_EQ(phase[2], 167.156982421875);
+    EXPECT_DOUBLE_EQ(targetFrequency[2], 0.024296875);
     for (int i = 1; i <= 2; ++i) {
         EXPECT_DOUBLE_EQ(frequency[i], targetFrequency[i]);
         EXPECT_EQ(enabled[i], 1);
@@ -70,11 +71,21 @@ TEST_F(Oscillators, EachGroupAdvancesOnItsOwnTimeScale) {
         int index;
         double expectedStep;  // with frequency 0.03, enabled and at its target
     };
+    // Worked out by hand: rotate speed 0.25, movement speed 1, main speed 10, light
+    // rotate speed 1; index 0 steps by delta x 10 whatever its frequency.
+    // clang-format off
     const Case cases[] = {
-        {0, 0.02 * 10.0},          {1, 0.25 * 0.03 * 0.02 * 57.3}, {3, 0.25 * 0.03 * 0.02 * 57.3},
-        {4, 1.0 * 0.03 * 0.02},    {6, 1.0 * 0.03 * 0.02},         {7, 10.0 * 0.03 * 0.02},
-        {49, 10.0 * 0.03 * 0.02},  {50, 1.0 * 0.03 * 0.02},        {98, 1.0 * 0.03 * 0.02},
+        {0, 0.2},         // 0.02 x 10
+        {1, 0.008595},    // 0.25 x 0.03 x 0.02 x 57.3 (degrees)
+        {3, 0.008595},
+        {4, 0.0006},      // 1 x 0.03 x 0.02
+        {6, 0.0006},
+        {7, 0.006},       // 10 x 0.03 x 0.02
+        {49, 0.006},
+        {50, 0.0006},     // light: 1 x 0.03 x 0.02
+        {98, 0.0006},
     };
+    // clang-format on
     settings.lightRotateSpeed = 1.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -96,16 +107,17 @@ TEST_F(Oscillators, EachGroupAdvancesOnItsOwnTimeScale) {
     }
 }
 
-TEST_F(Oscillators, PauseFreezesTheFirstTenBitForBit) {
+TEST_F(Oscillators, PauseFreezesTheFirstTenExactly) {
     seedRandom(3);
     seedOscillators(oscillatorCount);
-    double frozenPhase[10], frozenFrequency[10];
-    std::memcpy(frozenPhase, phase, sizeof frozenPhase);
-    std::memcpy(frozenFrequency, frequency, sizeof frozenFrequency);
+    const std::vector<double> frozenPhase(phase, phase + 10);
+    const std::vector<double> frozenFrequency(frequency, frequency + 10);
     const double before = phase[10];
-    for (int frame = 0; frame < 2000; ++frame) advanceOscillators(oscillatorCount, 0.05f, settings, 1);
-    EXPECT_EQ(std::memcmp(frozenPhase, phase, sizeof frozenPhase), 0);
-    EXPECT_EQ(std::memcmp(frozenFrequency, frequency, sizeof frozenFrequency), 0);
+    for (int frame = 0; frame < 2000; ++frame) {
+        advanceOscillators(oscillatorCount, 0.05f, settings, 1);
+    }
+    EXPECT_EQ(std::vector<double>(phase, phase + 10), frozenPhase);
+    EXPECT_EQ(std::vector<double>(frequency, frequency + 10), frozenFrequency);
     EXPECT_NE(phase[10], before);  // the rest go on
     // Queries of the frozen ones return the same values frame after frame.
     const double pitchValue = oscillate(1, 0.1, 1000.0, -500.0);
@@ -128,8 +140,8 @@ TEST_F(Oscillators, OffOscillatorDecaysAndOnOneEasesToItsTarget) {
     }
     seedRandom(seed - 1);
     advanceOscillators(22, 0.05f, settings, 0);
-    EXPECT_DOUBLE_EQ(frequency[20], 0.04 * 0.999);
-    EXPECT_DOUBLE_EQ(frequency[21], 0.03 * 0.001);
+    EXPECT_DOUBLE_EQ(frequency[20], 0.03996);  // decays by 0.1%
+    EXPECT_DOUBLE_EQ(frequency[21], 0.00003);  // 0.1% of the way from 0 to 0.03
 }
 
 TEST(Oscillate, MapsTheSineOfThePhaseOntoTheSpan) {

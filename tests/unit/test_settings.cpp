@@ -12,20 +12,29 @@
 namespace vornelt {
 namespace {
 
-TEST(ResetSettings, RestoresEveryDefaultAndTheMotionState) {
+// Everything the reset writes, with its default, and what it leaves alone: roll and the
+// key handlers' own state.
+TEST(ResetSettings, RestoresEveryDefaultAndTheMotionStateAndNothingElse) {
     struct IntField {
         const char* name;
         int* field;
         int expected;
     };
     const IntField ints[] = {
-        {"fieldOfView", &simSettings.fieldOfView, 110}, {"letterbox", &simSettings.letterbox, 0},
-        {"tessellation", &simSettings.tessellation, 20}, {"universeOn", &simSettings.universeOn, 0},
-        {"blanking", &simSettings.blanking, 1},          {"spotlightsOn", &simSettings.spotlightsOn, 0},
-        {"texturesOn", &simSettings.texturesOn, 1},      {"polygonMode", &simSettings.polygonMode, 0},
-        {"cameraMode", &simSettings.cameraMode, 0},      {"simOption", &simSettings.simOption, 0},
-        {"imageOption", &simSettings.imageOption, 0},    {"showFrameRate", &simSettings.showFrameRate, 0},
-        {"mappingMode", &simSettings.mappingMode, 0},    {"paused", &paused, 0},
+        {"fieldOfView", &simSettings.fieldOfView, 110},
+        {"letterbox", &simSettings.letterbox, 0},
+        {"tessellation", &simSettings.tessellation, 20},
+        {"universeOn", &simSettings.universeOn, 0},
+        {"blanking", &simSettings.blanking, 1},
+        {"spotlightsOn", &simSettings.spotlightsOn, 0},
+        {"texturesOn", &simSettings.texturesOn, 1},
+        {"polygonMode", &simSettings.polygonMode, 0},
+        {"cameraMode", &simSettings.cameraMode, 0},
+        {"simOption", &simSettings.simOption, 0},
+        {"imageOption", &simSettings.imageOption, 0},
+        {"showFrameRate", &simSettings.showFrameRate, 0},
+        {"mappingMode", &simSettings.mappingMode, 0},
+        {"paused", &paused, 0},
     };
     struct FloatField {
         const char* name;
@@ -44,32 +53,25 @@ TEST(ResetSettings, RestoresEveryDefaultAndTheMotionState) {
         {"quitTime", &quitTime, 0.0f},
     };
     double* const motion[] = {&posX, &posY, &posZ, &pitch, &yaw, &cycleTimer};
+    const IntField untouched[] = {
+        {"helpVisible", &helpVisible, 1}, {"forceClear", &forceClear, 1},
+        {"fullScreen", &fullScreen, 0},   {"letterboxCycle", &letterboxCycle, -3},
+        {"parameterN", &parameterN, 7},
+    };
 
-    // Scribble over everything the reset covers, then reset.
+    // Scribble over everything, then reset.
     for (const IntField& f : ints) *f.field = 77;
     for (const FloatField& f : floats) *f.field = 77.0f;
     for (double* value : motion) *value = 77.0;
+    for (const IntField& f : untouched) *f.field = f.expected;
+    roll = 42.0;
     resetSettings();
 
     for (const IntField& f : ints) EXPECT_EQ(*f.field, f.expected) << f.name;
     for (const FloatField& f : floats) EXPECT_EQ(*f.field, f.expected) << f.name;
     for (double* value : motion) EXPECT_EQ(*value, 0.0);
-}
-
-TEST(ResetSettings, LeavesRollAndTheKeyHandlersStateAlone) {
-    roll = 42.0;
-    helpVisible = 1;
-    forceClear = 1;
-    fullScreen = 0;
-    letterboxCycle = -3;
-    parameterN = 7;
-    resetSettings();
+    for (const IntField& f : untouched) EXPECT_EQ(*f.field, f.expected) << f.name << " untouched";
     EXPECT_EQ(roll, 42.0);
-    EXPECT_EQ(helpVisible, 1);
-    EXPECT_EQ(forceClear, 1);
-    EXPECT_EQ(fullScreen, 0);
-    EXPECT_EQ(letterboxCycle, -3);
-    EXPECT_EQ(parameterN, 7);
 }
 
 TEST(ResetSettings, TwoResetsAtTheSameMillisecondGiveTheSameRandomSequence) {

@@ -70,6 +70,7 @@ TEST(GlyphAtlas, CellAndTextureWindowOfBytes) {
         int byte, column, row;
         float s0, t0;
     };
+    // clang-format off
     const Case cases[] = {
         {' ', 0, 0, 0.01f, 0.865f},
         {'A', 1, 2, 0.0725f, 0.615f},
@@ -83,6 +84,7 @@ TEST(GlyphAtlas, CellAndTextureWindowOfBytes) {
         {0, 0, 14, 0.01f, -0.885f},
         {31, 15, 15, 0.9475f, -1.01f},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const GlyphCell cell = glyphCell(static_cast<unsigned char>(c.byte));
         EXPECT_EQ(cell.column, c.column) << "byte " << c.byte;
@@ -132,11 +134,8 @@ TEST(OverlayText, FrameRateLine) {
         const char* line;
     };
     const Case cases[] = {
-        {7, "  7 Frame/Sec"},
-        {42, " 42 Frame/Sec"},
-        {30, " 30 Frame/Sec"},
-        {1234, "1234 Frame/Sec"},
-        {-5, " -5 Frame/Sec"},
+        {7, "  7 Frame/Sec"},     {42, " 42 Frame/Sec"}, {30, " 30 Frame/Sec"},
+        {1234, "1234 Frame/Sec"}, {-5, " -5 Frame/Sec"},
     };
     for (const Case& c : cases) {
         char line[messageBufferSize];

@@ -22,12 +22,12 @@ TEST(GlowImage, ValuesAlongTheRampAndAtTheEdges) {
         int column, row, value;
     };
     const Case cases[] = {
-        {64, 64, 254},                                         // centre: 254.72 truncated
-        {65, 64, 250}, {64, 65, 250}, {63, 64, 250},           // one texel out: 250.74
-        {127, 64, 3},  {64, 127, 3},                           // distance 63
-        {0, 64, 0},    {64, 0, 0},                             // distance 64 exactly
-        {0, 0, 0},     {127, 0, 0},   {0, 127, 0}, {127, 127, 0},  // corners, clamped
-        {72, 70, 214},                                         // distance 10: 214.92
+        {64, 64, 254},                                               // centre: 254.72 truncated
+        {65, 64, 250}, {64, 65, 250}, {63, 64, 250},                 // one texel out: 250.74
+        {127, 64, 3},  {64, 127, 3},                                 // distance 63
+        {0, 64, 0},    {64, 0, 0},                                   // distance 64 exactly
+        {0, 0, 0},     {127, 0, 0},   {0, 127, 0},   {127, 127, 0},  // corners, clamped
+        {72, 70, 214},                                               // distance 10: 214.92
     };
     const std::vector<unsigned char> image = glowImage();
     for (const Case& c : cases) {
