@@ -40,7 +40,7 @@ extern int paused;
 // Restores the defaults, at start-up and on the "R" key. Touches exactly:
 // - randomState: reseeded from elapsedMs;
 // - the GL clear colour: black, opaque;
-// - quitTime: 0 (a fade-out under way is cancelled);
+// - quitTime and quitSeconds: 0 (a fade-out under way is cancelled);
 // - every field of simSettings: its default (above);
 // - brightness: 1; paused: 0;
 // - the camera: posX, posY, posZ, pitch and yaw to 0 (roll is left alone: the automatic
