@@ -27,8 +27,9 @@ vt_wait_size 512 512
 
 # The storm: fixed awkward sizes first, then random ones, small sides often.
 sizes=(1x1 2x3 4000x50 50x4000)
-side() { if (( RANDOM % 3 == 0 )); then echo $(( 1 + RANDOM % 8 )); else echo $(( 1 + RANDOM % 3000 )); fi; }
-for _ in $(seq 40); do sizes+=("$(side)x$(side)"); done
+# RANDOM is read in this shell only: a subshell ($(...)) would draw from a fresh seed.
+side() { if (( RANDOM % 3 == 0 )); then s=$(( 1 + RANDOM % 8 )); else s=$(( 1 + RANDOM % 3000 )); fi; }
+for _ in $(seq 40); do side; w=$s; side; sizes+=("${w}x$s"); done
 keys=(space l question)
 pressed_space=0 pressed_help=0 step=0
 for size in "${sizes[@]}"; do
@@ -37,7 +38,8 @@ for size in "${sizes[@]}"; do
   xdotool windowsize "$VT_WIN" "${size%x*}" "${size#*x}"
   # Now and then the size is waited for, so that frames are drawn at it.
   (( step % 3 == 0 )) && vt_wait_size "${size%x*}" "${size#*x}" 30
-  for _ in $(seq $(( RANDOM % 3 ))); do
+  presses=$(( RANDOM % 3 ))
+  for (( p = 0; p < presses; p++ )); do
     key=${keys[RANDOM % 3]}
     vt_key "$key"
     [[ $key == space ]] && pressed_space=$((pressed_space + 1))
