@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 #include <GL/glext.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "app/window.h"
@@ -16,6 +17,10 @@ int pictureHeight = 0;
 int pictureTextureWidth = 0;
 int pictureTextureHeight = 0;
 int framebufferSupport = -1;
+int pictureSizeLimit = 0;
+int pictureAnySize = -1;
+int pictureSizeCap = 0;
+int carryWay = 0;
 
 namespace {
 
@@ -50,34 +55,76 @@ int driverHasFramebuffers() {
                : 0;
 }
 
-// The smallest power of two not below size (the texture may need power-of-two sides).
-int powerOfTwoAtLeast(int size) {
-    int side = 1;
+// The texture side for a picture side of size px, or 0 if there is none.
+int textureSide(int size, int sizeLimit, int anySize) {
+    if (size <= 0 || size > sizeLimit) return 0;
+    if (anySize != 0) return size;
+    long long side = 1;  // wide enough for the doubling past any int limit
     while (side < size) side *= 2;
-    return side;
+    return side <= sizeLimit ? static_cast<int>(side) : 0;
+}
+
+// What the driver can make: framebuffer objects, the largest texture, sides of any size
+// (from GL 2.0 on, or with the extension). Asked once.
+void askDriver() {
+    if (framebufferSupport < 0) framebufferSupport = driverHasFramebuffers();
+    if (pictureAnySize < 0) {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        const long major = version != nullptr ? std::strtol(version, nullptr, 10) : 0;
+        const bool extension =
+            extensions != nullptr &&
+            std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr;
+        pictureAnySize = major >= 2 || extension ? 1 : 0;
+    }
+    if (pictureSizeLimit <= 0) {
+        GLint limit = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+        pictureSizeLimit = limit;
+    }
 }
 
 // Makes sure the texture can hold a picture of the window's size; a new allocation
-// holds no picture yet.
-void prepareTexture() {
+// holds no picture yet. Returns 0, allocating nothing, where no texture can: the size
+// is above the driver's limit (or the cap), or the driver refuses it when asked with a
+// proxy texture first, so that no failed allocation raises a GL error.
+int prepareTexture() {
+    const int sizeLimit =
+        pictureSizeCap > 0 && pictureSizeCap < pictureSizeLimit ? pictureSizeCap : pictureSizeLimit;
+    const TextureSize size =
+        carriedTextureSize(windowWidth, windowHeight, sizeLimit, pictureAnySize);
+    if (size.width == 0) return 0;
+
     if (pictureTexture == 0) glGenTextures(1, &pictureTexture);
-    glBindTexture(GL_TEXTURE_2D, pictureTexture);
-    const int textureWidth = powerOfTwoAtLeast(windowWidth);
-    const int textureHeight = powerOfTwoAtLeast(windowHeight);
-    if (textureWidth == pictureTextureWidth && textureHeight == pictureTextureHeight) return;
+    glBindTexture(GL_TEXTURE_2D, pictureTexture);  // the picture's texture, for the copy
+    if (size.width == pictureTextureWidth && size.height == pictureTextureHeight) return 1;
+
+    forgetPicture();
+    // The proxy allocates nothing and raises no error; it tells whether the real one would work.
+    GLint proxyWidth = 0;
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA, size.width, size.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxyWidth);
+    if (proxyWidth == 0) return 0;  // any storage the texture had is kept, unused
+
+    // Texel for pixel: no filtering between neighbours.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width, size.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
-    pictureTextureWidth = textureWidth;
-    pictureTextureHeight = textureHeight;
-    forgetPicture();
+    // Out of memory can still fail here (the error is reported on the message line);
+    // the texture then keeps its former storage or none, and carries nothing.
+    GLint allocatedWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &allocatedWidth);
+    const bool allocated = allocatedWidth == size.width;
+    pictureTextureWidth = allocated ? size.width : 0;
+    pictureTextureHeight = allocated ? size.height : 0;
+    return allocated ? 1 : 0;
 }
 
 // Framebuffer path: the framebuffer that draws into the texture, or 0 if the driver
 // refuses it (then the copy path takes over for good).
 unsigned int pictureTarget() {
-    prepareTexture();
     if (pictureFramebuffer == 0) {
         framebufferCalls.generate(1, &pictureFramebuffer);
         framebufferCalls.bind(GL_FRAMEBUFFER_EXT, pictureFramebuffer);
@@ -145,10 +192,19 @@ bool pictureMatchesWindow() {
 }  // namespace
 
 int beginCarriedPicture() {
+    carryWay = 0;
     if (windowWidth <= 0 || windowHeight <= 0) return 0;
-    if (framebufferSupport < 0) framebufferSupport = driverHasFramebuffers();
+    askDriver();
+
+    if (prepareTexture() == 0) {
+        // No texture holds this picture: the frame goes over the back buffer as it is,
+        // and a later carried picture starts from a cleared one.
+        forgetPicture();
+        return 1;
+    }
 
     if (framebufferSupport == 1 && pictureTarget() != 0) {
+        carryWay = 2;
         framebufferCalls.bind(GL_FRAMEBUFFER_EXT, pictureFramebuffer);
         const int carried = pictureMatchesWindow() ? 1 : 0;
         pictureWidth = windowWidth;  // from now on the texture holds this frame
@@ -156,23 +212,32 @@ int beginCarriedPicture() {
         return carried;
     }
 
+    carryWay = 1;
     if (!pictureMatchesWindow()) return 0;
     drawPicture();
     return 1;
 }
 
 void endCarriedPicture() {
-    if (windowWidth <= 0 || windowHeight <= 0) return;
-    if (pictureFramebuffer != 0) {
+    const int way = carryWay;
+    carryWay = 0;
+    if (way == 2) {
         framebufferCalls.bind(GL_FRAMEBUFFER_EXT, 0);
         drawPicture();
-        return;
+    } else if (way == 1) {
+        glBindTexture(GL_TEXTURE_2D, pictureTexture);  // the copy's destination
+        glReadBuffer(GL_BACK);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, windowWidth, windowHeight);
+        pictureWidth = windowWidth;
+        pictureHeight = windowHeight;
     }
-    prepareTexture();
-    glReadBuffer(GL_BACK);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, windowWidth, windowHeight);
-    pictureWidth = windowWidth;
-    pictureHeight = windowHeight;
+}
+
+TextureSize carriedTextureSize(int width, int height, int sizeLimit, int anySize) {
+    const int textureWidth = textureSide(width, sizeLimit, anySize);
+    const int textureHeight = textureSide(height, sizeLimit, anySize);
+    if (textureWidth == 0 || textureHeight == 0) return {0, 0};
+    return {textureWidth, textureHeight};
 }
 
 void forgetPicture() {
@@ -188,6 +253,7 @@ void releasePicture() {
     if (pictureTexture != 0) glDeleteTextures(1, &pictureTexture);
     pictureFramebuffer = 0;
     pictureTexture = 0;
+    carryWay = 0;
     pictureTextureWidth = 0;
     pictureTextureHeight = 0;
     forgetPicture();

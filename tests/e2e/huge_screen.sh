@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Hyperspace on a screen wider than the largest texture the GL driver makes (run on a
+# 17000 x 300 virtual screen; the software driver's limit is 16384): the program goes
+# full screen, Space turns hyperspace on, and the picture keeps its particles and their
+# trails, never a white wash, with no GL error.
+# Usage: huge_screen.sh PROGRAM SCREEN_GRAB
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+program=$1 grab=$2
+
+# The driver reports every GL error on stderr, naming the call that raised it; the
+# program's own error line may be hidden by the very fault it reports.
+export MESA_DEBUG=1
+
+read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+(( sw > 16384 )) || vt_fail "the screen is ${sw}x${sh}; this test wants one wider than 16384 (VORNELT_XVFB_SCREEN)"
+half=$(( sw / 2 ))
+
+# ImageMagick refuses pictures over 16K wide: the screen is read in two halves and each
+# measured on its own. Prints the fractions of the screen that are white (grey above
+# 90%) and lit (above 20%).
+n=0
+measure() {
+  local left="$VT_LOGS/shot$n-left.ppm" right="$VT_LOGS/shot$n-right.ppm"
+  n=$((n + 1))
+  "$grab" "${half}x${sh}+0+0" "$left" || vt_fail "cannot read the left half of the screen"
+  "$grab" "${half}x${sh}+${half}+0" "$right" || vt_fail "cannot read the right half of the screen"
+  local whole="${half}x${sh}+0+0"
+  awk -v wl="$(vt_bright_fraction "$left" "$whole" 90)" -v wr="$(vt_bright_fraction "$right" "$whole" 90)" \
+      -v ll="$(vt_bright_fraction "$left" "$whole" 20)" -v lr="$(vt_bright_fraction "$right" "$whole" 20)" \
+      'BEGIN { printf "%.6f %.6f\n", (wl + wr) / 2, (ll + lr) / 2 }'
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+mesa_errors() { grep -c 'Mesa: User error' "$VT_LOGS/stderr" || true; }
+# A washed-out screen fails at once, with the driver's first complaint if it made one.
+# The wash covers nearly the whole screen; the trails of hyperspace whiten the cloud's
+# band more with every second (a few per cent of the screen within the test), so the
+# line is drawn at half the screen.
+judge() {
+  local white=$1 lit=$2 what=$3
+  above "$white" 0.5 && vt_fail "$what: $white of the screen is white, a wash (lit $lit; stderr: $(head -c 400 "$VT_LOGS/stderr"))"
+  (( $(mesa_errors) == 0 )) || vt_fail "$what: GL errors: $(head -c 400 "$VT_LOGS/stderr")"
+  return 0
+}
+
+vt_start "$program"
+vt_wait_window
+vt_wait_size "$sw" "$sh" 60
+vt_note "full screen at ${sw}x${sh}"
+
+# The cloud first, plainly drawn: some lit pixels, no white wash.
+deadline=$(( SECONDS + 60 ))
+while :; do
+  read -r white lit < <(measure)
+  judge "$white" "$lit" "before hyperspace"
+  above "$lit" 0.0002 && break
+  (( SECONDS < deadline )) || vt_fail "no cloud within 60 s (lit $lit, white $white)"
+  sleep 0.2
+done
+plain=$lit
+vt_note "cloud: lit $lit, white $white"
+
+# Hyperspace: the trails pile up until the lit part has at least tripled; every
+# picture on the way, and a few after, must be free of the wash.
+vt_key space
+deadline=$(( SECONDS + 60 ))
+while :; do
+  read -r white lit < <(measure)
+  judge "$white" "$lit" "in hyperspace"
+  above "$lit" "$(awk -v p="$plain" 'BEGIN { print 3 * p }')" && break
+  (( SECONDS < deadline )) || vt_fail "no trails within 60 s of Space (lit $lit, was $plain; white $white)"
+  sleep 0.2
+done
+vt_note "trails: lit $lit (was $plain), white $white"
+for i in 1 2 3; do
+  read -r white lit < <(measure)
+  judge "$white" "$lit" "in hyperspace, picture $i after the trails"
+  vt_note "later picture $i: lit $lit, white $white"
+done
+
+vt_key Escape
+vt_wait_exit 60
+(( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape (stderr: $(head -c 400 "$VT_LOGS/stderr"))"
+vt_check_quiet
+echo "PASS"
