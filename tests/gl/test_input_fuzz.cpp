@@ -411,6 +411,7 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     Stream stream(seed);
     std::vector<Event> recent(24);  // the last events, for the failure report
     long delivered = 0, frames = 0, resets = 0, quits = 0;
+    long cancels = 0, lateFadeFrames = 0;  // quits the test called off; frames 1.5 s or more into one
     int virtualMs = 1000;
     int escapeMs = -1;  // virtual time of the quit under way, -1 for none
     int calmLeft = 0, stormLeft = 0;  // frames left in the current calm spell and storm
@@ -437,18 +438,34 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     runningSeed = seed;
     running = 1;
     std::atexit(failOnExitDuringRun);
+    struct Stopped {
+        ~Stopped() { running = 0; }  // however the run ends, a later exit is the test's own
+    } stopped;
     while (delivered < eventCount) {
         // Events until the next frame. Calm spells (a few events before each frame, so
         // that the particle cycle gets through its phases) alternate with storms
         // (thousands of events between frames).
         if (calmLeft == 0 && stormLeft == 0) {
-            calmLeft = stream.between(15, 60);
+            calmLeft = stream.between(15, 50);
             stormLeft = stream.between(1, 6);
         }
         int batch;
         if (calmLeft > 0) {
             --calmLeft;
             batch = stream.between(0, 3);
+            // Escape now and then in a calm spell, which then lasts long enough for the
+            // fade-out to run to its last frames.
+            if (escapeMs < 0 && stream.chance(0.02)) {
+                if (calmLeft < 40) calmLeft = 40;
+                const Event escape{Kind::Key, 27, 0, 0, 0};
+                note(escape);
+                deliver(escape);
+                ++delivered;
+                if (quitTime != 0.0f) {
+                    escapeMs = virtualMs;
+                    ++quits;
+                }
+            }
         } else {
             --stormLeft;
             batch = stream.between(500, 8000);
@@ -494,6 +511,7 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
             ++delivered;
             escapeMs = -1;
             ++resets;
+            ++cancels;
             if (!afterReset("the reset that cancels a quit")) return;
         }
         eventTime += std::chrono::steady_clock::now() - batchStart;
@@ -506,6 +524,7 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
         glutSwapBuffers();
         test::pumpEvents();
         ++frames;
+        if (escapeMs >= 0 && virtualMs - escapeMs >= 1500) ++lateFadeFrames;
         frameTime += std::chrono::steady_clock::now() - frameStart;
         for (Coverage& c : coverage) c.frames += c.holds() ? 1 : 0;
         const std::string bad = badValue();
@@ -522,17 +541,19 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     if (!afterReset("the closing reset")) return;
     advanceClock(virtualMs + 16);
     frameStep();
-    running = 0;
 
     std::printf("input fuzz: %ld events, %ld frames over %.1f s of virtual time, %ld resets, %ld quits "
-                "cancelled; wall time %.1f s in events, %.1f s in frames\nframes drawn with:",
-                delivered, frames, virtualMs / 1000.0, resets, quits, eventTime.count(), frameTime.count());
+                "started (%ld called off by the test's reset, %ld frames 1.5 s or more into a fade-out); "
+                "wall time %.1f s in events, %.1f s in frames\nframes drawn with:",
+                delivered, frames, virtualMs / 1000.0, resets, quits, cancels, lateFadeFrames,
+                eventTime.count(), frameTime.count());
     for (const Coverage& c : coverage) std::printf(" %s %ld,", c.name, c.frames);
     std::printf("\nfloat settings reached (magnitude):");
     for (size_t f = 0; f < std::size(floatSettings); ++f)
         std::printf(" %s %.3g..%.3g,", floatSettings[f].name, smallest[f], largest[f]);
     std::printf("\n");
     for (const Coverage& c : coverage) EXPECT_GT(c.frames, 0) << "no frame was drawn with " << c.name;
+    EXPECT_GT(lateFadeFrames, 0) << "no fade-out ran to its last half second";
 }
 
 }  // namespace
