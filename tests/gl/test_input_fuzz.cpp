@@ -377,11 +377,11 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     std::fflush(stdout);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with VORNELT_FUZZ_SEED=" + std::to_string(seed) + ")");
 
-    // The scene as the program starts it. The toolkit's events (the window's own
-    // reshapes after "f", the reports of pointer warps) are taken in between frames but
-    // not handed to the program: only the stream reaches the callbacks, so a seed
-    // replays exactly.
-    // The glyph sheet is read from the working directory, as beside the program.
+    // The scene as the program starts it, with the glyph sheet read from the working
+    // directory as beside the program. The toolkit's own events (the window's reshapes
+    // after "f", the reports of pointer warps) are taken in between frames but not
+    // handed to the program: only the stream reaches the callbacks, so a seed replays
+    // exactly.
     const std::string here = __FILE__;
     const std::string assets = here.substr(0, here.rfind("/tests/gl/")) + "/assets";
     ASSERT_EQ(chdir(assets.c_str()), 0) << assets;
@@ -430,8 +430,32 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     auto afterReset = [&](const char* when) {
         const std::string difference = differenceFrom(defaults);
         if (difference.empty()) return true;
-        ADD_FAILURE() << "after " << when << " (event " << delivered << ", frame " << frames
-                      << "): " << difference << history();
+        ADD_FAILURE() << "not every default is back after a reset (" << when << ", event " << delivered
+                      << ", frame " << frames << "): " << difference << history();
+        return false;
+    };
+    // Delivers one event and checks what it left; false on the first failure.
+    auto send = [&](const Event& e, const char* source) {
+        note(e);
+        deliver(e);
+        ++delivered;
+        if (e.kind == Kind::Key && e.a == 27 && quitTime != 0.0f) {
+            escapeMs = virtualMs;  // the time of the last frame, which the quit records
+            ++quits;
+        }
+        if (e.kind == Kind::Key && (e.a == 'r' || e.a == 'R')) {
+            escapeMs = -1;
+            ++resets;
+            if (!afterReset(source)) return false;
+        }
+        for (size_t f = 0; f < std::size(floatSettings); ++f) {
+            const float v = std::fabs(simSettings.*floatSettings[f].field);
+            if (v < smallest[f]) smallest[f] = v;
+            if (v > largest[f]) largest[f] = v;
+        }
+        const std::string bad = badValue();
+        if (bad.empty()) return true;
+        ADD_FAILURE() << "after event " << delivered << " (" << source << "): " << bad << history();
         return false;
     };
 
@@ -455,16 +479,9 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
             batch = stream.between(0, 3);
             // Escape now and then in a calm spell, which then lasts long enough for the
             // fade-out to run to its last frames.
-            if (escapeMs < 0 && stream.chance(0.02)) {
+            if (escapeMs < 0 && stream.chance(0.03)) {
                 if (calmLeft < 40) calmLeft = 40;
-                const Event escape{Kind::Key, 27, 0, 0, 0};
-                note(escape);
-                deliver(escape);
-                ++delivered;
-                if (quitTime != 0.0f) {
-                    escapeMs = virtualMs;
-                    ++quits;
-                }
+                if (!send({Kind::Key, 27, 0, 0, 0}, "an Escape in a calm spell")) return;
             }
         } else {
             --stormLeft;
@@ -472,47 +489,19 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
         }
         const auto batchStart = std::chrono::steady_clock::now();
         for (int i = 0; i < batch && delivered < eventCount; ++i) {
-            const Event e = stream.next();
-            note(e);
-            deliver(e);
-            ++delivered;
-            if (e.kind == Kind::Key && e.a == 27 && quitTime != 0.0f) {
-                escapeMs = virtualMs;  // the time of the last frame, which the quit records
-                ++quits;
-            }
-            if (e.kind == Kind::Key && (e.a == 'r' || e.a == 'R')) {
-                escapeMs = -1;
-                ++resets;
-                if (!afterReset("a reset in the stream")) return;
-            }
-            for (size_t f = 0; f < std::size(floatSettings); ++f) {
-                const float v = std::fabs(simSettings.*floatSettings[f].field);
-                if (v < smallest[f]) smallest[f] = v;
-                if (v > largest[f]) largest[f] = v;
-            }
-            const std::string bad = badValue();
-            if (!bad.empty()) {
-                ADD_FAILURE() << "after event " << delivered << ": " << bad << history();
-                return;
-            }
+            if (!send(stream.next(), "the stream")) return;
         }
 
         // The next frame's time: mostly 10 to 100 ms on (slow frames, so that a calm
         // spell sees the cloud spawn), sometimes the same millisecond, sometimes a stall
         // of up to a minute (the frame delta then counts as 0.05 s).
         const int t = stream.upTo(100);
-        const int stepMs = t < 5 ? 0 : t < 20 ? stream.between(10, 20) : t < 90 ? stream.between(40, 100)
+        const int stepMs = t < 5 ? 0 : t < 20 ? stream.between(10, 20) : t < 98 ? stream.between(40, 100)
                                                                           : stream.between(101, 60000);
         // A quit under way is cancelled before its fade-out could end the process.
         if (escapeMs >= 0 && virtualMs + stepMs - escapeMs >= 1900) {
-            const Event reset{Kind::Key, 'r', 0, 0, 0};
-            note(reset);
-            deliver(reset);
-            ++delivered;
-            escapeMs = -1;
-            ++resets;
             ++cancels;
-            if (!afterReset("the reset that cancels a quit")) return;
+            if (!send({Kind::Key, 'r', 0, 0, 0}, "the reset that cancels a quit")) return;
         }
         eventTime += std::chrono::steady_clock::now() - batchStart;
         const auto frameStart = std::chrono::steady_clock::now();
@@ -535,12 +524,10 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     }
 
     // The closing "r": every default back, the quit (if any) called off.
-    const Event reset{Kind::Key, 'r', 0, 0, 0};
-    note(reset);
-    deliver(reset);
-    if (!afterReset("the closing reset")) return;
+    if (!send({Kind::Key, 'r', 0, 0, 0}, "the closing reset")) return;
     advanceClock(virtualMs + 16);
     frameStep();
+    EXPECT_EQ(badValue(), "") << "after the frame that follows the closing reset";
 
     std::printf("input fuzz: %ld events, %ld frames over %.1f s of virtual time, %ld resets, %ld quits "
                 "started (%ld called off by the test's reset, %ld frames 1.5 s or more into a fade-out); "
