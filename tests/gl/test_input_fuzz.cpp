@@ -264,6 +264,9 @@ public:
         }
     }
 
+    // A reshaped window's side. Sides stay within 4096, so that hyperspace's picture
+    // texture (a power of two at least the window's size) stays within every driver's
+    // limit and a few tens of megabytes; larger windows are the resize tests' business.
     int side() {
         switch (upTo(8)) {
             case 0: return 0;
