@@ -170,3 +170,6 @@ Vornelt benchmarks: Release, 1024 x 768 virtual display, software GL ($(nproc) c
   own code: $share % of frame instructions ($per_frame_ir M instructions per cloud frame; $step_share % of frameStep's)    target < 5 %: $(verdict "$share" 5)
   allocations by own code per frame:   $alloc_line   (a planted allocation was counted: $planted per frame)
 EOF
+
+# --- Resident memory over a long run (VORNELT_MEMORY_SECONDS, default ten minutes)
+VORNELT_BENCH_BUILD=$build bash "$root/scripts/bench-memory.sh"
