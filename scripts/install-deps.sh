@@ -2,7 +2,9 @@
 # Installs what Vornelt needs on Debian 12 (run as root, or as a user with sudo).
 #   install-deps.sh run    building and running, and the virtual display of the
 #                          headless demo (scripts/run.sh)
-#   install-deps.sh test   all of that, plus the test, benchmark and packaging tools
+#   install-deps.sh package  the run set, plus what makes and checks the Debian
+#                          package (scripts/package.sh)
+#   install-deps.sh test   the run set, plus the test, benchmark and packaging tools
 #                          (scripts/test.sh; the default)
 # Only missing packages are installed; the package lists are refreshed once, and only
 # when something is missing.
@@ -26,14 +28,19 @@ test_packages=(
   libx11-dev tesseract-ocr tesseract-ocr-eng
   # memory and allocation checks
   valgrind heaptrack
-  # the Debian package and its checks: computed dependencies, lint, menu entry, manual page
-  dpkg-dev file lintian desktop-file-utils mandoc
+  # menu entry and manual page checks
+  desktop-file-utils mandoc man-db
+)
+package_packages=(
+  # the Debian package: computed dependencies (dpkg-shlibdeps, file), lint
+  dpkg-dev file lintian
 )
 
 case $set_name in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [run|package|test]" >&2; exit 2 ;;
 esac
 
 missing=()
