@@ -2,10 +2,10 @@
 # The menu entry passes desktop-file-validate; the manual page passes mandoc's and
 # groff's checks without a message, renders with man, and names every key the program
 # handles (controls/keys.cpp) in its KEYS section.
-# Usage: lint.sh SOURCE_DIR
+# Usage: lint.sh SOURCE_DIR MANUAL_PAGE (the configured page, BUILD_DIR/packaging/vornelt.6)
 set -euo pipefail
 src=$1
-page=$src/packaging/vornelt.6
+page=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 out=$(desktop-file-validate "$src/packaging/vornelt.desktop" 2>&1) || fail "desktop-file-validate: $out"
