@@ -1,25 +1,49 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Vornelt needs on Debian 12 (run as root,
-# or as a user with sudo). Only missing packages are installed; the package lists are
-# refreshed once, and only when something is missing.
+# Installs what Vornelt needs on Debian 12 (run as root, or as a user with sudo).
+#   install-deps.sh run    building and running, and the virtual display of the
+#                          headless demo (scripts/run.sh)
+#   install-deps.sh package  the run set, plus what makes and checks the Debian
+#                          package (scripts/package.sh)
+#   install-deps.sh test   the run set, plus the test, benchmark and packaging tools
+#                          (scripts/test.sh; the default)
+# Only missing packages are installed; the package lists are refreshed once, and only
+# when something is missing.
 set -euo pipefail
+set_name=${1:-test}
 
-packages=(
+run_packages=(
   # toolchain and build
   cmake g++ make pkg-config
   # toolkit, GL and GLU headers, the software GL driver
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
+  # the headless demo: virtual display, key events, display query, screenshots
+  xvfb xauth xdotool x11-utils imagemagick
+)
+test_packages=(
   # unit tests and benchmarks
   libgtest-dev googletest libbenchmark-dev
-  # the glyph-sheet generator
-  libfreetype-dev
-  # virtual display, key events, window queries, screenshots, text recognition
-  xvfb xauth xfonts-base xdotool x11-utils libx11-dev imagemagick tesseract-ocr tesseract-ocr-eng
+  # the glyph-sheet generator and its font
+  libfreetype-dev xfonts-base
+  # window queries, text recognition
+  libx11-dev tesseract-ocr tesseract-ocr-eng
   # memory and allocation checks
   valgrind heaptrack
+  # menu entry and manual page checks
+  desktop-file-utils mandoc man-db
+  # the second compiler, the layout check and clang-tidy (scripts/check-style.sh)
+  clang clang-format clang-tidy
 )
-# the second compiler, the layout check and clang-tidy (scripts/check-style.sh)
-packages+=(clang clang-format clang-tidy)
+package_packages=(
+  # the Debian package: computed dependencies (dpkg-shlibdeps, file), lint
+  dpkg-dev file lintian
+)
+
+case $set_name in
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [run|package|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,7 +53,7 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]} == 0)); then
-  echo "install-deps: all ${#packages[@]} packages present"
+  echo "install-deps: all ${#packages[@]} packages of the $set_name set present"
   exit 0
 fi
 

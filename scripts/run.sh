@@ -6,9 +6,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh run
 build=${VORNELT_BUILD_DIR:-build}
-cmake -S . -B "$build"
+# Tests and benchmarks only where their libraries are installed (scripts/test.sh).
+cmake -S . -B "$build" -DVORNELT_TESTS=AUTO -DVORNELT_BENCH=AUTO
 cmake --build "$build" -j2 --target vornelt
 
 if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then

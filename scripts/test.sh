@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 
 build=${VORNELT_BUILD_DIR:-build}
 clang_build=${VORNELT_CLANG_BUILD_DIR:-build-clang}
@@ -30,7 +30,7 @@ run_ctest() {
 }
 
 echo "== normal build ($build)"
-cmake -S . -B "$build"
+cmake -S . -B "$build" -DVORNELT_TESTS=ON -DVORNELT_BENCH=ON
 cmake --build "$build" -j2
 run_ctest normal "$build"
 
@@ -45,7 +45,7 @@ else
 fi
 
 echo "== sanitizer build ($sanitize_build)"
-cmake -S . -B "$sanitize_build" -DVORNELT_SANITIZE=ON -DVORNELT_BENCH=OFF
+cmake -S . -B "$sanitize_build" -DVORNELT_SANITIZE=ON -DVORNELT_TESTS=ON -DVORNELT_BENCH=OFF
 cmake --build "$sanitize_build" -j2
 # The GL driver keeps allocations until exit: leak reports would be its, not ours.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

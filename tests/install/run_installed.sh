@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Starts an installed Vornelt as a user would, through PREFIX/bin/vornelt from the root
+# folder, on the current (virtual) display, and checks:
+#  - the display reaches the program only through the "-display" argument (its own
+#    environment has no DISPLAY): without it the toolkit cannot start;
+#  - the program runs in the data folder, PREFIX/share/vornelt;
+#  - the first message is drawn with the glyph sheet: legible text, not the solid
+#    bars drawn without it;
+#  - Escape ends it with status 0, and it prints nothing.
+# Usage: run_installed.sh PREFIX
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+prefix=$(realpath "$1")
+launcher=$prefix/bin/vornelt
+[[ -x $launcher ]] || vt_fail "no launcher at $launcher"
+
+# Without the argument the program has no display to open.
+set +e
+(cd / && env -u DISPLAY "$launcher" </dev/null >/dev/null 2>&1)
+status=$?
+set -e
+((status != 0)) || vt_fail "started without a display (status 0)"
+vt_note "no -display, no DISPLAY: status $status"
+
+VT_LOGS=$(mktemp -d /tmp/vornelt-logs.XXXXXX)
+trap vt_cleanup EXIT
+(cd / && exec env -u DISPLAY "$launcher" -display "$DISPLAY" </dev/null >"$VT_LOGS/stdout" 2>"$VT_LOGS/stderr") &
+VT_PID=$!
+vt_wait_window
+vt_note "window on $DISPLAY, reached through -display"
+
+cwd=$(readlink "/proc/$VT_PID/cwd")
+[[ $cwd == "$prefix/share/vornelt" ]] || vt_fail "working directory $cwd, expected $prefix/share/vornelt"
+
+# "Press ? key for Help Screen" from x = 10, glyph rows 5..24; without the sheet its
+# block is almost white (mean above 0.9), with it the strokes light a small part.
+message_line=420x32+0+0
+block=230x16+14+7
+deadline=$((SECONDS + 20))
+n=0
+while :; do
+    shot="$VT_LOGS/shot$n.png"; n=$((n + 1))
+    vt_shot "$shot"
+    text=$(vt_ocr "$shot" "$message_line" | tr -d '\n')
+    mean=$(vt_mean "$shot" "$block")
+    if [[ $text == *press*help*screen* ]] && awk -v m="$mean" 'BEGIN { exit !(m > 0.02 && m < 0.6) }'; then
+        break
+    fi
+    ((SECONDS < deadline)) || vt_fail "first message not legible: read \"$text\", block mean $mean ($shot)"
+    sleep 0.2
+done
+vt_note "read \"$text\" (block mean grey $mean)"
+
+vt_key Escape
+vt_wait_exit 30
+((VT_STATUS == 0)) || vt_fail "exit status $VT_STATUS after Escape"
+[[ ! -s $VT_LOGS/stdout && ! -s $VT_LOGS/stderr ]] ||
+    vt_fail "output: $(head -c 300 "$VT_LOGS/stdout" "$VT_LOGS/stderr")"
+echo "PASS"
