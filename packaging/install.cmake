@@ -34,10 +34,10 @@ configure_file(${VORNELT_PACKAGING}/vornelt.sh.in ${VORNELT_PACKAGING_OUT}/vorne
 configure_file(${VORNELT_PACKAGING}/changelog.in ${VORNELT_PACKAGING_OUT}/changelog @ONLY)
 configure_file(${VORNELT_PACKAGING}/vornelt.6.in ${VORNELT_PACKAGING_OUT}/vornelt.6 @ONLY)
 find_program(VORNELT_GZIP gzip REQUIRED)
-foreach(page vornelt.6 changelog)
-  set(source ${VORNELT_PACKAGING_OUT}/${page})
-  add_custom_command(OUTPUT ${VORNELT_PACKAGING_OUT}/${page}.gz
-    COMMAND ${VORNELT_GZIP} -9 -n -c ${source} > ${VORNELT_PACKAGING_OUT}/${page}.gz
+foreach(name vornelt.6 changelog)
+  set(source ${VORNELT_PACKAGING_OUT}/${name})
+  add_custom_command(OUTPUT ${VORNELT_PACKAGING_OUT}/${name}.gz
+    COMMAND ${VORNELT_GZIP} -9 -n -c ${source} > ${VORNELT_PACKAGING_OUT}/${name}.gz
     DEPENDS ${source}
     VERBATIM)
 endforeach()

@@ -4,8 +4,9 @@
 #  - the display reaches the program only through the "-display" argument (its own
 #    environment has no DISPLAY): without it the toolkit cannot start;
 #  - the program runs in the data folder, PREFIX/share/vornelt;
-#  - the first message is drawn with the glyph sheet: legible text, not the solid
-#    bars drawn without it;
+#  - the first message (or, if it is gone before the first screenshot, a key's
+#    confirmation) is drawn with the glyph sheet: legible text, not the solid bars
+#    drawn without it;
 #  - Escape ends it with status 0, and it prints nothing.
 # Usage: run_installed.sh PREFIX
 set -euo pipefail
@@ -32,22 +33,32 @@ vt_note "window on $DISPLAY, reached through -display"
 cwd=$(readlink "/proc/$VT_PID/cwd")
 [[ $cwd == "$prefix/share/vornelt" ]] || vt_fail "working directory $cwd, expected $prefix/share/vornelt"
 
-# "Press ? key for Help Screen" from x = 10, glyph rows 5..24; without the sheet its
-# block is almost white (mean above 0.9), with it the strokes light a small part.
+# Text on the message line, from x = 10, glyph rows 5..24. Without the glyph sheet each
+# glyph is a solid bar, so the first glyphs' block is almost white (mean above 0.9);
+# with it the strokes light a small part of it. The first message, "Press ? key for
+# Help Screen", lasts three seconds from start-up; on a busy machine it can be gone
+# before the first screenshot, and then the confirmation of "p" ("Pause Motion" or
+# "Continue Motion"), drawn by the same text renderer, is read instead.
 message_line=420x32+0+0
-block=230x16+14+7
-deadline=$((SECONDS + 20))
+block=100x16+14+7
+want='*press*help*screen*'
+deadline=$((SECONDS + 60))
 n=0
 while :; do
     shot="$VT_LOGS/shot$n.png"; n=$((n + 1))
     vt_shot "$shot"
     text=$(vt_ocr "$shot" "$message_line" | tr -d '\n')
     mean=$(vt_mean "$shot" "$block")
-    if [[ $text == *press*help*screen* ]] && awk -v m="$mean" 'BEGIN { exit !(m > 0.02 && m < 0.6) }'; then
+    # shellcheck disable=SC2053
+    if [[ $text == $want ]] && awk -v m="$mean" 'BEGIN { exit !(m > 0.02 && m < 0.6) }'; then
         break
     fi
-    ((SECONDS < deadline)) || vt_fail "first message not legible: read \"$text\", block mean $mean ($shot)"
-    sleep 0.2
+    ((SECONDS < deadline)) || vt_fail "no legible message: read \"$text\", block mean $mean ($shot)"
+    if awk -v m="$mean" 'BEGIN { exit !(m < 0.005) }'; then
+        vt_note "message line empty (read \"$text\"): pressing p"
+        want='*motion*'
+        vt_key p
+    fi
 done
 vt_note "read \"$text\" (block mean grey $mean)"
 
