@@ -35,7 +35,6 @@ protected:
         return {t[0], t[1], t[2], t[3]};
     }
 
-    std::string dir;
     const std::vector<unsigned char> zeroHeader = std::vector<unsigned char>(fontHeaderBytes, 0);
 };
 
