@@ -17,6 +17,12 @@
 #   vt_quit_and_check [SECONDS]   Escape, then the program must end within SECONDS (30) with
 #                                 status 0 and vt_check_quiet must hold; sets VT_QUIT_SECONDS
 #                                 (seconds from the key to the end)
+#   vt_clock_control              run the next vt_start's program on the test's own clock:
+#                                 preloads $VORNELT_E2E_CLOCK (after $E2E_PRELOAD_FIRST, the
+#                                 sanitizer's runtime) through VT_WRAPPER, held at its start
+#                                 until vt_clock says otherwise; sets VT_CLOCK_FILE
+#   vt_clock RATE [LIMIT]         from now on the program's clock runs at RATE (0 holds it)
+#                                 and, with LIMIT, holds at LIMIT seconds of its own time
 #   vt_cleanup                    end the program, remove VT_DIR (and VT_LOGS unless a check
 #                                 failed or VT_KEEP_LOGS is set); clears the session's variables
 # Pictures
@@ -45,7 +51,7 @@
 #
 # Variables: VT_DIR (the scratch folder the program runs in), VT_LOGS (its stdout, stderr
 # and the screenshots), VT_PID, VT_WIN, VT_STATUS, VT_SHOT, VT_SHOTS, VT_SEEN,
-# VT_QUIT_SECONDS as above; VT_KEEP_LOGS (set by the caller: never remove the logs).
+# VT_QUIT_SECONDS, VT_CLOCK_FILE as above; VT_KEEP_LOGS (set by the caller: never remove the logs).
 
 VT_DIR=""
 VT_LOGS=""
@@ -58,6 +64,7 @@ VT_SEEN=""
 VT_QUIT_SECONDS=""
 VT_REPORTED=""
 VT_KEEP=""       # set once a check failed: the logs are kept for a look afterwards
+VT_CLOCK_FILE="" # the control file of the program's clock (vt_clock_control)
 
 vt_note() { echo "-- $*"; }
 vt_now() { date +%s.%N; }
@@ -126,7 +133,8 @@ vt_cleanup() {
   if [[ -n "$VT_PID" ]]; then wait "$VT_PID" 2>/dev/null || true; fi
   [[ -n "$VT_DIR" ]] && rm -rf "$VT_DIR"
   if [[ -n "$VT_LOGS" && -z "${VT_KEEP_LOGS:-}" && -z "$VT_KEEP" ]]; then rm -rf "$VT_LOGS"; fi
-  VT_PID="" VT_DIR="" VT_LOGS="" VT_WIN="" VT_SHOT="" VT_SEEN=""
+  [[ -n "$VT_CLOCK_FILE" ]] && rm -f "$VT_CLOCK_FILE" "$VT_CLOCK_FILE.new"
+  VT_PID="" VT_DIR="" VT_LOGS="" VT_WIN="" VT_SHOT="" VT_SEEN="" VT_CLOCK_FILE="" VT_WRAPPER=""
   VT_EXIT_STATUS=$status
   return 0
 }
@@ -143,6 +151,23 @@ vt_add_exit_trap() {
     eval "set -- $current"   # trap -- 'COMMANDS' EXIT
     trap "vt_cleanup; (exit \$VT_EXIT_STATUS) && true; $3" EXIT
   fi
+}
+
+# The program's own clock, held or run by the test: what a picture shows at a moment of
+# the program's time then no longer depends on how fast the machine takes screenshots.
+vt_clock_control() {
+  [[ -n "${VORNELT_E2E_CLOCK:-}" && -f "$VORNELT_E2E_CLOCK" ]] ||
+    vt_fail "no clock library in VORNELT_E2E_CLOCK (${VORNELT_E2E_CLOCK:-unset})"
+  VT_CLOCK_FILE=$(mktemp /tmp/vornelt-clock.XXXXXX)
+  echo 0 >"$VT_CLOCK_FILE"
+  VT_WRAPPER="env LD_PRELOAD=${E2E_PRELOAD_FIRST:+$E2E_PRELOAD_FIRST:}$VORNELT_E2E_CLOCK VORNELT_CLOCK_CONTROL=$VT_CLOCK_FILE"
+}
+
+vt_clock() {
+  [[ -n "$VT_CLOCK_FILE" ]] || vt_fail "vt_clock without vt_clock_control"
+  echo "$*" >"$VT_CLOCK_FILE.new"
+  mv -f "$VT_CLOCK_FILE.new" "$VT_CLOCK_FILE"  # a new file: the program never reads half of one
+  vt_note "program clock: rate ${1}${2:+, held at $2 s}"
 }
 
 vt_start() {
@@ -256,6 +281,7 @@ vt_check_quiet() {
 
 vt_quit_and_check() {
   local t_key t_end
+  [[ -z "$VT_CLOCK_FILE" ]] || vt_clock 1  # the fade-out runs on the program's clock
   t_key=$(vt_now)
   vt_key Escape
   vt_wait_exit "${1:-30}"

@@ -20,32 +20,32 @@ lit_between() {  # LOW HIGH FILE: the lit fraction is above LOW and below HIGH
 has_cloud() { lit_between 0.002 2 "$1"; }
 is_empty() { lit_between -1 0.0001 "$1"; }
 
-t_launch=$(vt_now)
+changed_from() {  # FIRST FILE: the cloud is there and has moved since FIRST
+  has_cloud "$2" || return 1
+  local moved
+  moved=$(vt_diff_pixels "$1" "$2" "$centre")
+  VT_SEEN+="; $moved pixels of the centre changed since $1"
+  (( ${moved%.*} > 100 ))
+}
+
+# The program's clock is held at the moments judged: 1 s (the empty start), 5 s (a cloud,
+# spawned at 2 s, after the fade-in), 6 s (moved on), then after O a new empty start and,
+# about two seconds later, a new cloud.
+vt_clock_control
 vt_start "$program" "$font"
 vt_wait_window
 
-# The cycle starts with two empty seconds: a screenshot finished within 1.5 s of the
-# launch was taken before the program's clock reached 1.5 s, so it must show no cloud.
-VT_SHOT="$VT_LOGS/early.png"
-vt_shot "$VT_SHOT"
-if awk -v a="$(vt_now)" -v b="$t_launch" 'BEGIN { exit !(a - b < 1.5) }'; then
-  is_empty "$VT_SHOT" || vt_fail "a cloud before the end of the empty start ($VT_SEEN)"
-  vt_note "no cloud during the empty start ($VT_SEEN)"
-else
-  vt_note "first screenshot too late to see the empty start; not judged"
-fi
-
+vt_clock 1 1
+vt_poll_shot 60 "no cloud during the empty start" is_empty
+vt_clock 1 5
 vt_poll_shot 60 "cloud after the fade-in" has_cloud
 first=$VT_SHOT
-sleep 0.3
-vt_poll_shot 30 "cloud again" has_cloud
-moved=$(vt_diff_pixels "$first" "$VT_SHOT" "$centre")
-VT_SEEN="$moved pixels of the centre changed between $first and $VT_SHOT"
-(( ${moved%.*} > 100 )) || vt_fail "the cloud did not move between two screenshots"
-vt_note "$VT_SEEN"
+vt_clock 1 6
+vt_poll_shot 60 "cloud moved on" changed_from "$first"
 
 vt_key o
-vt_poll_shot 20 "empty centre after O" is_empty
+vt_poll_shot 30 "empty centre after O" is_empty
+vt_clock 1 10
 vt_poll_shot 60 "new cloud after O" has_cloud
 
 vt_quit_and_check

@@ -6,8 +6,12 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1
 
+# The program's clock is held at 1 s: the first message (shown for three seconds from
+# start-up) stays up however long the screenshots take, and the sliding title is below it.
+vt_clock_control
 vt_start "$program" nofont
 vt_wait_window
+vt_clock 1 1
 
 # "Press ? key for Help Screen": 27 glyphs, 9 pixels apart, from x = 10, rows 5..24.
 block=230x16+14+7

@@ -7,7 +7,7 @@ source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1
 font=nofont; [[ -f "$(dirname "$program")/font.bmp" ]] && font=font
 
-t_launch=$(vt_now)
+vt_clock_control
 vt_start "$program" "$font"
 vt_wait_window
 
@@ -36,29 +36,24 @@ title_row() {
     -depth 16 txt:- | awk -F'[,: ]+' 'NR > 1 { v = $0; sub(/.*gray\(/, "", v); sub(/[%)].*/, "", v); if (v + 0 > best) { best = v + 0; row = $2 } } END { print row + 40 }'
 }
 
-# Continuous redraws: successive screenshots differ, and the title moves down the screen.
-# Screenshots are taken within the title's first ten seconds (wall clock from launch,
-# which runs ahead of the program's own clock) and judged afterwards.
-shots=0
-while (( shots < 4 )) && awk -v a="$(vt_now)" -v b="$t_launch" 'BEGIN { exit !(a - b < 8) }'; do
-  vt_shot "$VT_LOGS/redraw$shots.png"; shots=$((shots + 1))
-  sleep 0.3
-done
-(( shots >= 2 )) || vt_fail "only $shots screenshot within the title's first seconds: too slow to judge"
-title_down=0
-prev_row=$(title_row "$VT_LOGS/redraw0.png")
-VT_SEEN="screenshot 1: title row $prev_row"
-for (( i = 1; i < shots; i++ )); do
-  VT_SHOT="$VT_LOGS/redraw$i.png"
-  d=$(vt_diff_pixels "$VT_LOGS/redraw$((i - 1)).png" "$VT_SHOT" "${sw}x${sh}+0+0")
-  row=$(title_row "$VT_SHOT")
-  VT_SEEN+="; screenshot $((i + 1)): $d pixels changed, title row $prev_row -> $row"
-  vt_note "screenshot $((i + 1)): $d pixels changed, title row $prev_row -> $row"
-  (( ${d%.*} > 200 )) || vt_fail "screenshots $i and $((i + 1)) are alike: no redraw"
-  (( row > prev_row + 20 )) && title_down=$((title_down + 1))
-  prev_row=$row
-done
-(( title_down >= 1 )) || vt_fail "the title never moved down between screenshots"
+# Continuous redraws: the title slides down by an eighth of the height a second. The
+# program's clock is held at 1 s, then at 4 s: the title must have moved down from about
+# an eighth to about half of the height, and the picture changed.
+title_near() {  # LOW HIGH FILE: the title's row lies between LOW and HIGH
+  local row
+  row=$(title_row "$3")
+  VT_SEEN="title row $row (wanted $1..$2)"
+  (( row >= $1 && row <= $2 ))
+}
+vt_clock 1 1
+vt_poll_shot 60 "title at one second" title_near 40 $(( sh / 8 + 20 ))
+first=$VT_SHOT
+vt_clock 1 4
+vt_poll_shot 60 "title at four seconds" title_near $(( sh / 2 - 60 )) $(( sh / 2 + 20 ))
+d=$(vt_diff_pixels "$first" "$VT_SHOT" "${sw}x${sh}+0+0")
+VT_SEEN="$d pixels changed between $first and $VT_SHOT"
+(( ${d%.*} > 200 )) || vt_fail "the picture did not change between one and four seconds"
+vt_note "$VT_SEEN"
 
 # Escape: a fade-out of about two seconds, then exit status 0 and nothing printed.
 vt_quit_and_check

@@ -30,12 +30,19 @@ help_gone() {
   [[ "$text" != *specialcontrols* && "$text" != *toquit* ]]
 }
 
+# The program's clock is held at 1 s: the first message (shown for three seconds from
+# start-up) stays up however long the screenshots take, and the sliding title is below it.
+vt_clock_control
 vt_start "$program"
 vt_wait_window
+vt_clock 1 1
 
 # Shown for three seconds from start-up; the sliding title crosses the line at first.
 vt_poll_shot 10 "first message" reads "$message_line" press key help screen
 
+# Then on to 9 s, where the title has slid off the bottom edge and no longer crosses the
+# help screen's lines.
+vt_clock 1 9
 vt_key question
 vt_poll_shot 20 "help screen" reads "$help_block" specialcontrols standardcontrols toquit toreturn
 vt_key question
