@@ -30,9 +30,9 @@ void startQuit() {
 
 namespace {
 
-constexpr double fadeInSeconds = 3.0;  // the particles' fade-in at start-up
-constexpr float titleSeconds = 10.0f;  // the title is drawn while nowSeconds is below this
-constexpr double titleX = 0.05;        // the title's left edge, as a fraction of the width
+constexpr double fadeInSeconds = 3.0;      // the particles' fade-in at start-up
+constexpr float titleSeconds = 10.0f;      // the title is drawn while nowSeconds is below this
+constexpr double titleX = 0.05;            // the title's left edge, as a fraction of the width
 constexpr double titleSlideSeconds = 8.0;  // s for the title to slide down one window height
 constexpr float titleGlyphSize = 40.0f;    // px
 

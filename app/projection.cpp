@@ -27,10 +27,17 @@ double perspectiveFovy(int fieldOfView, int letterbox) {
 
 void applyProjection() {
     switch (simSettings.polygonMode) {
-        case 0: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
-        case 1: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
-        case 2: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
-        default: break;
+        case 0:
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            break;
+        case 1:
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            break;
+        case 2:
+            glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+            break;
+        default:
+            break;
     }
 
     const LetterboxRows rows = letterboxRows(simSettings.letterbox, windowHeight);

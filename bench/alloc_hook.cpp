@@ -32,8 +32,8 @@ int objectCount = 0;
 std::atomic_flag sitesLock = ATOMIC_FLAG_INIT;  // guards sites and objects
 
 constexpr int maxFrames = 48;
-constexpr const char* runtimeLibraries[] = {"libc.so", "libstdc++.so", "libm.so",
-                                            "libgcc_s.so", "ld-linux", "libpthread.so"};
+constexpr const char* runtimeLibraries[] = {"libc.so",     "libstdc++.so", "libm.so",
+                                            "libgcc_s.so", "ld-linux",     "libpthread.so"};
 
 bool isRuntime(const char* path) {
     if (path == nullptr) return false;
@@ -119,7 +119,8 @@ void noteAllocation(void* caller) {
 
 void prepareAllocationCount() {
     Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&prepareAllocationCount), &info) != 0) ownBase = info.dli_fbase;
+    if (dladdr(reinterpret_cast<void*>(&prepareAllocationCount), &info) != 0)
+        ownBase = info.dli_fbase;
     void* frames[maxFrames];
     backtrace(frames, maxFrames);
 }

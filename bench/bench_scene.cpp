@@ -33,7 +33,9 @@ constexpr double emptyCycleTime = 1.0;   // s: inside the empty phase
 constexpr double cloudCycleTime = 10.0;  // s: the cloud is running, far from its fade
 constexpr int settleFrames = 8;          // frames drawn after entering a scene
 
-void copyCloud(const double* from, double* to) { std::memcpy(to, from, sizeof(double) * particleCount); }
+void copyCloud(const double* from, double* to) {
+    std::memcpy(to, from, sizeof(double) * particleCount);
+}
 
 void saveCloud() {
     copyCloud(vornelt::positionX, snapshot.positionX);
@@ -143,10 +145,14 @@ void pinScene(Scene scene) {
 
 const char* sceneName(Scene scene) {
     switch (scene) {
-        case Scene::empty: return "empty";
-        case Scene::cloud: return "cloud";
-        case Scene::hyperspace: return "hyperspace";
-        case Scene::help: return "help";
+        case Scene::empty:
+            return "empty";
+        case Scene::cloud:
+            return "cloud";
+        case Scene::hyperspace:
+            return "hyperspace";
+        case Scene::help:
+            return "help";
     }
     return "?";
 }

@@ -4,9 +4,9 @@
 
 namespace vornelt::bench {
 
-constexpr int benchWidth = 1024;   // px
-constexpr int benchHeight = 768;   // px
-constexpr int frameStepMs = 16;    // ms of virtual time per frame
+constexpr int benchWidth = 1024;  // px
+constexpr int benchHeight = 768;  // px
+constexpr int frameStepMs = 16;   // ms of virtual time per frame
 
 enum class Scene {
     empty,       // cycle pinned in its first two seconds: no cloud

@@ -1,7 +1,7 @@
-/* Preloaded into the program: once the first glXSwapBuffers has returned it writes the seconds since
- * VORNELT_EXEC_NS (stamped by vornelt_exec_stamped just before exec) to the file named
- * by VORNELT_FIRST_FRAME_FILE, and lets the program go on. The file is
- * written under another name and renamed, so a reader never sees it half written. */
+/* Preloaded into the program: once the first glXSwapBuffers has returned it writes the seconds
+ * since VORNELT_EXEC_NS (stamped by vornelt_exec_stamped just before exec) to the file named by
+ * VORNELT_FIRST_FRAME_FILE, and lets the program go on. The file is written under another name and
+ * renamed, so a reader never sees it half written. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>

@@ -8,12 +8,12 @@
 //                         measured frame, to show that the count sees such allocations
 // Other options: --frames N (default 60) and --scene empty|cloud|hyperspace|help
 // (default cloud).
+#include <cxxabi.h>
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cxxabi.h>
 #include <initializer_list>
-#include <dlfcn.h>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -39,9 +39,10 @@ struct Options {
 };
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr,
-                 "usage: vornelt_frame_loop [--frames N] [--scene empty|cloud|hyperspace|help]\n"
-                 "                          [--callgrind] [--count-allocations [--plant-allocation]]\n");
+    std::fprintf(
+        stderr,
+        "usage: vornelt_frame_loop [--frames N] [--scene empty|cloud|hyperspace|help]\n"
+        "                          [--callgrind] [--count-allocations [--plant-allocation]]\n");
     std::exit(2);
 }
 
@@ -95,7 +96,8 @@ void printSites() {
             readable = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
             name = readable != nullptr ? readable : info.dli_sname;
         }
-        std::printf("  own allocation site %p in %s: %ld\n", sites[i].address, name, sites[i].count);
+        std::printf("  own allocation site %p in %s: %ld\n", sites[i].address, name,
+                    sites[i].count);
         std::free(readable);
     }
 }

@@ -29,11 +29,11 @@ namespace {
 
 // The automatic camera: each angle and coordinate follows one oscillator over a span
 // centred on 0 (oscillate's base is minus half the span).
-constexpr double angleRate = 0.1;       // pitch, yaw and roll: oscillators 1, 2, 3
-constexpr double angleSpan = 1000.0;    // degrees: -500..500
-constexpr double positionRate = 10.0;   // posX, posY, posZ: oscillators 4, 5, 6
-constexpr double sideSpan = 0.2;        // world units, posX and posY: -0.1..0.1
-constexpr double depthSpan = 0.1;       // world units, posZ: -0.05..0.05
+constexpr double angleRate = 0.1;      // pitch, yaw and roll: oscillators 1, 2, 3
+constexpr double angleSpan = 1000.0;   // degrees: -500..500
+constexpr double positionRate = 10.0;  // posX, posY, posZ: oscillators 4, 5, 6
+constexpr double sideSpan = 0.2;       // world units, posX and posY: -0.1..0.1
+constexpr double depthSpan = 0.1;      // world units, posZ: -0.05..0.05
 
 // Mouse look: degrees of turn per pixel of pointer offset, every manual frame.
 constexpr double degreesPerPixel = 0.1;

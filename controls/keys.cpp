@@ -183,7 +183,8 @@ void handleKey(unsigned char key, int /*x*/, int /*y*/) {
         case '?':
             helpVisible = toggled(helpVisible);
             // Hiding the help clears its text at once, unless hyperspace keeps the picture.
-            if (helpVisible == 0 && s.blanking != 0) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (helpVisible == 0 && s.blanking != 0)
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case 'C':
         case 'c':

@@ -29,14 +29,14 @@ enum class SettingRule {
 // Two keys that move one float setting down and up; each press confirms the new value
 // on the message line with format.
 struct SettingKeys {
-    int downKey;                // a character, or a toolkit special-key code if special
+    int downKey;  // a character, or a toolkit special-key code if special
     int upKey;
     bool special;               // the keys come to handleSpecialKey rather than handleKey
     float SimSettings::*field;  // the setting in simSettings
     SettingRule rule;
-    double downAmount;          // factor or step of downKey
-    double upAmount;            // factor or step of upKey
-    const char* format;         // printf format of the confirmation, given the new value
+    double downAmount;   // factor or step of downKey
+    double upAmount;     // factor or step of upKey
+    const char* format;  // printf format of the confirmation, given the new value
 };
 
 constexpr int settingKeysCount = 7;

@@ -9,7 +9,7 @@ void drawHelpScreen();
 
 // --- Layout (no GL context needed) ---
 
-constexpr int helpLineCount = 30;                 // lines below the title
+constexpr int helpLineCount = 30;                  // lines below the title
 constexpr int helpEntryCount = helpLineCount + 1;  // the title and the lines
 
 // The texts of the help lines, top to bottom.

@@ -39,15 +39,15 @@ const char* const helpLines[helpLineCount] = {
 namespace {
 
 constexpr char helpTitle[] = "Vornelt";
-constexpr float titleSize = 30.0f;    // px
-constexpr short titleX = 20;          // px
-constexpr short lineIndent = 10;      // px, lines start right of the title
-constexpr short lineSize = 18;        // px
-constexpr short lineSpacing = 17;     // px
-constexpr double topFactor = 0.09;    // title y as a fraction of the window height
-constexpr double titleGap = 1.4;      // line spacings from the title to line 1
-constexpr double groupGap = 0.3;      // extra line spacings before the second group
-constexpr int secondGroupStart = 8;   // index of the first line of the second group
+constexpr float titleSize = 30.0f;   // px
+constexpr short titleX = 20;         // px
+constexpr short lineIndent = 10;     // px, lines start right of the title
+constexpr short lineSize = 18;       // px
+constexpr short lineSpacing = 17;    // px
+constexpr double topFactor = 0.09;   // title y as a fraction of the window height
+constexpr double titleGap = 1.4;     // line spacings from the title to line 1
+constexpr double groupGap = 0.3;     // extra line spacings before the second group
+constexpr int secondGroupStart = 8;  // index of the first line of the second group
 
 }  // namespace
 
@@ -58,7 +58,8 @@ void layoutHelpScreen(int windowHeight, HelpEntry (&entries)[helpEntryCount]) {
     const short x = titleX + lineIndent;
     short y = static_cast<short>(static_cast<int>(y0 + titleGap * lineSpacing));
     for (int i = 0; i < helpLineCount; ++i) {
-        if (i == secondGroupStart) y = static_cast<short>(static_cast<int>(y + groupGap * lineSpacing));
+        if (i == secondGroupStart)
+            y = static_cast<short>(static_cast<int>(y + groupGap * lineSpacing));
         entries[i + 1] = {helpLines[i], x, y, static_cast<float>(lineSize)};
         y = static_cast<short>(y + lineSpacing);
     }

@@ -44,10 +44,10 @@ public:
     // remembered; then sets expiryTime so that the last message comes back.
     void checkGlError();
 
-    int messageX;              // px from the left edge; 10, set by the constructor only
-    int messageY;              // px from the top edge to the glyphs' lower edge; 25, likewise
-    int lastTextX;             // px, position of lastText; written by drawText
-    int lastTextY;             // px
+    int messageX;   // px from the left edge; 10, set by the constructor only
+    int messageY;   // px from the top edge to the glyphs' lower edge; 25, likewise
+    int lastTextX;  // px, position of lastText; written by drawText
+    int lastTextY;  // px
     // Flag: drawText stores what it draws. Cleared, and set back afterwards, around the
     // texts that are not messages: drawFrameRate, checkGlError, drawHelpScreen and the
     // title in drawFrame.
@@ -55,7 +55,7 @@ public:
     // s on the frame clock; 0 = no message pending. Written by post, postInt, postReal
     // and checkGlError (now + messageLifetime) and by redraw (0, once expired).
     double expiryTime;
-    float textColour[4];       // RGBA of all overlay text; white, set by the constructor only
+    float textColour[4];  // RGBA of all overlay text; white, set by the constructor only
     char lastText[messageBufferSize];  // the stored message, zero-terminated; written by drawText
     unsigned int fontTexture;  // GL texture name of the glyph sheet; written by createTextures
 };

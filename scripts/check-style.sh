@@ -9,38 +9,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 build=${1:-build-clang}
 
-# Files whose layout predates .clang-format and is being reworked elsewhere at the same
-# time: reformat each with clang-format -i, then drop it from this list.
-layout_pending=(
-  app/clock.h
-  app/projection.cpp
-  bench/alloc_hook.cpp
-  bench/bench_scene.cpp
-  bench/bench_scene.h
-  bench/first_frame_probe.c
-  bench/frame_bench.cpp
-  bench/frame_loop.cpp
-  controls/keys.cpp
-  overlay/help.h
-  overlay/help_layout.cpp
-  overlay/message_overlay.h
-  sim/cloud.h
-  tests/gl/test_keys.cpp
-  tests/unit/test_frame_clock.cpp
-  tests/unit/test_keys.cpp
-  textures/font_loader.h
-)
-
 status=0
 mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h')
-checked=()
-for f in "${sources[@]}"; do
-  pending=0
-  for p in "${layout_pending[@]}"; do [[ "$f" == "$p" ]] && pending=1; done
-  (( pending )) || checked+=("$f")
-done
-echo "== layout (clang-format): ${#checked[@]} files; not yet checked: ${layout_pending[*]}"
-if ! clang-format --dry-run -Werror "${checked[@]}"; then
+echo "== layout (clang-format): ${#sources[@]} files"
+if ! clang-format --dry-run -Werror "${sources[@]}"; then
   echo "check-style: layout differs from .clang-format (see above; clang-format -i FILE fixes it)" >&2
   status=1
 fi

@@ -13,7 +13,7 @@ extern double positionZ[particleCount];
 extern double velocityX[particleCount];  // world units per (s x mainSpeed)
 extern double velocityY[particleCount];
 extern double velocityZ[particleCount];
-extern double red[particleCount];        // 0.6..1.0
+extern double red[particleCount];  // 0.6..1.0
 extern double green[particleCount];
 extern double blue[particleCount];
 // s into the current cycle. Written by advanceCycle, by moveCloud's Big Bang stop rule,

@@ -3,8 +3,8 @@
 
 namespace vornelt {
 
-constexpr int fontImageSize = 128;        // texels per side of the glyph sheet
-constexpr long fontHeaderBytes = 54;      // bitmap header, skipped unread
+constexpr int fontImageSize = 128;    // texels per side of the glyph sheet
+constexpr long fontHeaderBytes = 54;  // bitmap header, skipped unread
 constexpr int fontImageBytes = fontImageSize * fontImageSize * 4;  // RGBA texels
 
 // Fills image (fontImageBytes bytes: rows of 128 RGBA texels, row 0 at t = 0) from the

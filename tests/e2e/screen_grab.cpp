@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screen_grab: cannot open the display\n");
         return 2;
     }
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) {
         std::fprintf(stderr, "screen_grab: cannot read %s of the screen\n", argv[1]);
         XCloseDisplay(display);

@@ -20,13 +20,13 @@
 #include <sys/time.h>
 #include <time.h>
 
-static double clockRate = 1.0;       /* virtual seconds per real second */
-static long long startMicros = -1;   /* real time of the first call, microseconds */
-static long long baseReal = -1;      /* real microseconds at the last change of rate */
-static long long baseVirtual = 0;    /* virtual microseconds from the start at that moment */
-static long long limitMicros = -1;   /* virtual microseconds at which the clock stops; -1 none */
+static double clockRate = 1.0;     /* virtual seconds per real second */
+static long long startMicros = -1; /* real time of the first call, microseconds */
+static long long baseReal = -1;    /* real microseconds at the last change of rate */
+static long long baseVirtual = 0;  /* virtual microseconds from the start at that moment */
+static long long limitMicros = -1; /* virtual microseconds at which the clock stops; -1 none */
 static const char* controlPath = NULL;
-static struct stat controlSeen;      /* the control file as last read */
+static struct stat controlSeen; /* the control file as last read */
 
 __attribute__((constructor)) static void readRate(void) {
     const char* text = getenv("VORNELT_CLOCK_RATE");
@@ -46,7 +46,8 @@ static long long realMicros(void) {
 /* Virtual microseconds from the start at real time micros, under the current rate. */
 static long long virtualAt(long long micros) {
     long long v = baseVirtual + (long long)((double)(micros - baseReal) * clockRate);
-    if (limitMicros >= 0 && v > limitMicros) v = limitMicros < baseVirtual ? baseVirtual : limitMicros;
+    if (limitMicros >= 0 && v > limitMicros)
+        v = limitMicros < baseVirtual ? baseVirtual : limitMicros;
     return v;
 }
 

@@ -20,7 +20,8 @@ inline long firstDifferenceFromModel(const std::uint8_t* file, std::size_t size,
     for (int row = 0; row < fontImageSize; ++row) {
         for (int column = 0; column < fontImageSize; ++column) {
             const std::size_t at =
-                fontHeaderBytes + (static_cast<std::size_t>(fontImageSize - 1 - row) * fontImageSize + column) * 3;
+                fontHeaderBytes +
+                (static_cast<std::size_t>(fontImageSize - 1 - row) * fontImageSize + column) * 3;
             const unsigned char* texel = image + (row * fontImageSize + column) * 4;
             int present = 0;
             bool same = true;

@@ -22,8 +22,8 @@
 
 namespace {
 
-int memoryFile = -1;    // the in-memory file each input is written to
-std::string memoryPath; // its name under /proc/self/fd
+int memoryFile = -1;     // the in-memory file each input is written to
+std::string memoryPath;  // its name under /proc/self/fd
 
 }  // namespace
 

@@ -94,12 +94,12 @@ F realFunction(const char* name) {
 
 // The GL, GLU and toolkit calls the frame makes, defined here in front of the libraries:
 // each is recorded, then passed on to the real one.
-#define VT_TRACED(name, params, values, args)                                                 \
-    static const auto real_##name = vornelt::test::realFunction<void(*) params>(#name);      \
-    extern "C" void name params {                                                            \
-        vornelt::test::traceName(#name);                                                      \
-        vornelt::test::traceValues values;                                                    \
-        real_##name args;                                                                     \
+#define VT_TRACED(name, params, values, args)                                           \
+    static const auto real_##name = vornelt::test::realFunction<void(*) params>(#name); \
+    extern "C" void name params {                                                       \
+        vornelt::test::traceName(#name);                                                \
+        vornelt::test::traceValues values;                                              \
+        real_##name args;                                                               \
     }
 
 VT_TRACED(glBegin, (GLenum mode), (mode), (mode))
@@ -281,8 +281,8 @@ protected:
         roll = 0.0;
         helpVisible = forceClear = 0;
         letterboxCycle = 0;
-        for (double* array : {positionX, positionY, positionZ, velocityX, velocityY, velocityZ, red,
-                              green, blue}) {
+        for (double* array :
+             {positionX, positionY, positionZ, velocityX, velocityY, velocityZ, red, green, blue}) {
             std::fill(array, array + particleCount, 0.0);
         }
     }

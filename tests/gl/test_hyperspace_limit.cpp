@@ -99,7 +99,8 @@ protected:
     int magentaPixels() const {
         int count = 0;
         for (size_t i = 0; i < lastFrame.rgb.size(); i += 3) {
-            count += lastFrame.rgb[i] == 255 && lastFrame.rgb[i + 1] == 0 && lastFrame.rgb[i + 2] == 255;
+            count +=
+                lastFrame.rgb[i] == 255 && lastFrame.rgb[i + 1] == 0 && lastFrame.rgb[i + 2] == 255;
         }
         return count;
     }

@@ -53,9 +53,12 @@ struct FloatSetting {
     float SimSettings::*field;
 };
 const FloatSetting floatSettings[] = {
-    {"rotateSpeed", &SimSettings::rotateSpeed},   {"movementSpeed", &SimSettings::movementSpeed},
-    {"cameraZ", &SimSettings::cameraZ},           {"objectSize", &SimSettings::objectSize},
-    {"mainSpeed", &SimSettings::mainSpeed},       {"speed", &SimSettings::speed},
+    {"rotateSpeed", &SimSettings::rotateSpeed},
+    {"movementSpeed", &SimSettings::movementSpeed},
+    {"cameraZ", &SimSettings::cameraZ},
+    {"objectSize", &SimSettings::objectSize},
+    {"mainSpeed", &SimSettings::mainSpeed},
+    {"speed", &SimSettings::speed},
     {"lightRotateSpeed", &SimSettings::lightRotateSpeed},
 };
 
@@ -85,7 +88,8 @@ struct CameraValue {
     double* value;
 };
 const CameraValue cameraValues[] = {
-    {"pitch", &pitch}, {"yaw", &yaw}, {"roll", &roll}, {"posX", &posX}, {"posY", &posY}, {"posZ", &posZ},
+    {"pitch", &pitch}, {"yaw", &yaw},   {"roll", &roll},
+    {"posX", &posX},   {"posY", &posY}, {"posZ", &posZ},
 };
 
 // What a reset restores, as it stood right after the scene's initialisation.
@@ -100,8 +104,10 @@ struct ResetState {
 
 ResetState takeResetState() {
     ResetState s{};
-    for (size_t i = 0; i < std::size(floatSettings); ++i) s.floats[i] = simSettings.*floatSettings[i].field;
-    for (size_t i = 0; i < std::size(intSettings); ++i) s.ints[i] = simSettings.*intSettings[i].field;
+    for (size_t i = 0; i < std::size(floatSettings); ++i)
+        s.floats[i] = simSettings.*floatSettings[i].field;
+    for (size_t i = 0; i < std::size(intSettings); ++i)
+        s.ints[i] = simSettings.*intSettings[i].field;
     for (size_t i = 0; i < std::size(cameraValues); ++i) s.camera[i] = *cameraValues[i].value;
     s.quitTime = quitTime;
     s.brightness = brightness;
@@ -124,23 +130,25 @@ std::string differenceFrom(const ResetState& defaults) {
     }
     for (size_t i = 0; i < std::size(intSettings); ++i) {
         if (now.ints[i] != defaults.ints[i]) {
-            std::snprintf(line, sizeof line, "%s is %d, default %d", intSettings[i].name, now.ints[i],
-                          defaults.ints[i]);
+            std::snprintf(line, sizeof line, "%s is %d, default %d", intSettings[i].name,
+                          now.ints[i], defaults.ints[i]);
             return line;
         }
     }
     for (size_t i = 0; i < std::size(cameraValues); ++i) {
         if (cameraValues[i].value == &roll) continue;
         if (!(now.camera[i] == defaults.camera[i])) {
-            std::snprintf(line, sizeof line, "camera %s is %.17g, default %.17g", cameraValues[i].name,
-                          now.camera[i], defaults.camera[i]);
+            std::snprintf(line, sizeof line, "camera %s is %.17g, default %.17g",
+                          cameraValues[i].name, now.camera[i], defaults.camera[i]);
             return line;
         }
     }
     if (!(now.quitTime == defaults.quitTime)) return "quitTime is " + std::to_string(now.quitTime);
-    if (!(now.brightness == defaults.brightness)) return "brightness is " + std::to_string(now.brightness);
+    if (!(now.brightness == defaults.brightness))
+        return "brightness is " + std::to_string(now.brightness);
     if (now.paused != defaults.paused) return "paused is " + std::to_string(now.paused);
-    if (!(now.cycleTimer == defaults.cycleTimer)) return "cycleTimer is " + std::to_string(now.cycleTimer);
+    if (!(now.cycleTimer == defaults.cycleTimer))
+        return "cycleTimer is " + std::to_string(now.cycleTimer);
     return "";
 }
 
@@ -166,7 +174,8 @@ std::string badValue() {
             return line;
         }
     }
-    if (!(brightness >= 0.0f && brightness <= 1.0f)) return "brightness is " + std::to_string(brightness);
+    if (!(brightness >= 0.0f && brightness <= 1.0f))
+        return "brightness is " + std::to_string(brightness);
     return "";
 }
 
@@ -182,43 +191,85 @@ struct Event {
 std::string describe(const Event& e) {
     char line[96];
     switch (e.kind) {
-        case Kind::Key: std::snprintf(line, sizeof line, "handleKey(%d)", e.a); break;
-        case Kind::SpecialDown: std::snprintf(line, sizeof line, "handleSpecialKey(%d)", e.a); break;
-        case Kind::SpecialUp: std::snprintf(line, sizeof line, "handleSpecialKeyUp(%d)", e.a); break;
-        case Kind::Motion: std::snprintf(line, sizeof line, "handlePointerMotion(%d, %d)", e.a, e.b); break;
-        case Kind::Button:
-            std::snprintf(line, sizeof line, "handleMouseButton(%d, %d, %d, %d)", e.a, e.b, e.c, e.d);
+        case Kind::Key:
+            std::snprintf(line, sizeof line, "handleKey(%d)", e.a);
             break;
-        case Kind::Reshape: std::snprintf(line, sizeof line, "handleReshape(%d, %d)", e.a, e.b); break;
-        case Kind::Frame: std::snprintf(line, sizeof line, "frame at %d ms", e.a); break;
+        case Kind::SpecialDown:
+            std::snprintf(line, sizeof line, "handleSpecialKey(%d)", e.a);
+            break;
+        case Kind::SpecialUp:
+            std::snprintf(line, sizeof line, "handleSpecialKeyUp(%d)", e.a);
+            break;
+        case Kind::Motion:
+            std::snprintf(line, sizeof line, "handlePointerMotion(%d, %d)", e.a, e.b);
+            break;
+        case Kind::Button:
+            std::snprintf(line, sizeof line, "handleMouseButton(%d, %d, %d, %d)", e.a, e.b, e.c,
+                          e.d);
+            break;
+        case Kind::Reshape:
+            std::snprintf(line, sizeof line, "handleReshape(%d, %d)", e.a, e.b);
+            break;
+        case Kind::Frame:
+            std::snprintf(line, sizeof line, "frame at %d ms", e.a);
+            break;
     }
     return line;
 }
 
 // Every command key of the two key tables, both cases of the letters, Escape and Space.
 const unsigned char commandKeys[] = {
-    27,  ' ', '(', ')', '+', ',', '-', '.', '/', '?', '=', 'C', 'c', 'F', 'f', 'L', 'l', 'P', 'p',
-    'R', 'r', 'S', 's', 'T', 't', 'U', 'u', 'V', 'v', 'W', 'w', '[', ']', '_', '{', '}', '<', '>',
-    'I', 'i', 'M', 'm', 'N', 'n', 'O', 'o',
+    27,  ' ', '(', ')', '+', ',', '-', '.', '/', '?', '=', 'C', 'c', 'F', 'f', 'L',
+    'l', 'P', 'p', 'R', 'r', 'S', 's', 'T', 't', 'U', 'u', 'V', 'v', 'W', 'w', '[',
+    ']', '_', '{', '}', '<', '>', 'I', 'i', 'M', 'm', 'N', 'n', 'O', 'o',
 };
 // Special keys the handlers know, and others the toolkit delivers (F-keys, Insert,
 // and freeglut's own codes for Num Lock, Begin, Delete, Shift, Control, Alt, Super).
-const int knownSpecialKeys[] = {GLUT_KEY_LEFT,    GLUT_KEY_UP,        GLUT_KEY_RIGHT,
-                                GLUT_KEY_DOWN,    GLUT_KEY_PAGE_UP,   GLUT_KEY_PAGE_DOWN,
-                                GLUT_KEY_HOME,    GLUT_KEY_END};
-const int otherSpecialKeys[] = {GLUT_KEY_F1,  GLUT_KEY_F2,  GLUT_KEY_F3,  GLUT_KEY_F4,  GLUT_KEY_F5,
-                                GLUT_KEY_F6,  GLUT_KEY_F7,  GLUT_KEY_F8,  GLUT_KEY_F9,  GLUT_KEY_F10,
-                                GLUT_KEY_F11, GLUT_KEY_F12, GLUT_KEY_INSERT, 0x6D, 0x6E, 0x6F, 0x70,
-                                0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77};
+const int knownSpecialKeys[] = {GLUT_KEY_LEFT,    GLUT_KEY_UP,        GLUT_KEY_RIGHT, GLUT_KEY_DOWN,
+                                GLUT_KEY_PAGE_UP, GLUT_KEY_PAGE_DOWN, GLUT_KEY_HOME,  GLUT_KEY_END};
+const int otherSpecialKeys[] = {GLUT_KEY_F1,
+                                GLUT_KEY_F2,
+                                GLUT_KEY_F3,
+                                GLUT_KEY_F4,
+                                GLUT_KEY_F5,
+                                GLUT_KEY_F6,
+                                GLUT_KEY_F7,
+                                GLUT_KEY_F8,
+                                GLUT_KEY_F9,
+                                GLUT_KEY_F10,
+                                GLUT_KEY_F11,
+                                GLUT_KEY_F12,
+                                GLUT_KEY_INSERT,
+                                0x6D,
+                                0x6E,
+                                0x6F,
+                                0x70,
+                                0x71,
+                                0x72,
+                                0x73,
+                                0x74,
+                                0x75,
+                                0x76,
+                                0x77};
 
 // The keys that scale or step a setting, and the field of view's.
 const Event heldKeys[] = {
-    {Kind::Key, '(', 0, 0, 0}, {Kind::Key, ')', 0, 0, 0}, {Kind::Key, '+', 0, 0, 0},
-    {Kind::Key, '_', 0, 0, 0}, {Kind::Key, '-', 0, 0, 0}, {Kind::Key, '=', 0, 0, 0},
-    {Kind::Key, '[', 0, 0, 0}, {Kind::Key, ']', 0, 0, 0}, {Kind::Key, '{', 0, 0, 0},
-    {Kind::Key, '}', 0, 0, 0}, {Kind::Key, ',', 0, 0, 0}, {Kind::Key, '.', 0, 0, 0},
-    {Kind::SpecialDown, GLUT_KEY_PAGE_UP, 0, 0, 0}, {Kind::SpecialDown, GLUT_KEY_PAGE_DOWN, 0, 0, 0},
-    {Kind::SpecialDown, GLUT_KEY_HOME, 0, 0, 0},    {Kind::SpecialDown, GLUT_KEY_END, 0, 0, 0},
+    {Kind::Key, '(', 0, 0, 0},
+    {Kind::Key, ')', 0, 0, 0},
+    {Kind::Key, '+', 0, 0, 0},
+    {Kind::Key, '_', 0, 0, 0},
+    {Kind::Key, '-', 0, 0, 0},
+    {Kind::Key, '=', 0, 0, 0},
+    {Kind::Key, '[', 0, 0, 0},
+    {Kind::Key, ']', 0, 0, 0},
+    {Kind::Key, '{', 0, 0, 0},
+    {Kind::Key, '}', 0, 0, 0},
+    {Kind::Key, ',', 0, 0, 0},
+    {Kind::Key, '.', 0, 0, 0},
+    {Kind::SpecialDown, GLUT_KEY_PAGE_UP, 0, 0, 0},
+    {Kind::SpecialDown, GLUT_KEY_PAGE_DOWN, 0, 0, 0},
+    {Kind::SpecialDown, GLUT_KEY_HOME, 0, 0, 0},
+    {Kind::SpecialDown, GLUT_KEY_END, 0, 0, 0},
 };
 
 class Stream {
@@ -256,11 +307,16 @@ public:
     // Coordinates stay within a million pixels: the X server's are 16-bit.
     int coordinate(int reference, int extent) {
         switch (upTo(5)) {
-            case 0: return reference + between(-40, 40);
-            case 1: return between(0, extent - 1);
-            case 2: return between(-5000, -1);
-            case 3: return extent + between(0, 30000);
-            default: return between(-1000000, 1000000);
+            case 0:
+                return reference + between(-40, 40);
+            case 1:
+                return between(0, extent - 1);
+            case 2:
+                return between(-5000, -1);
+            case 3:
+                return extent + between(0, 30000);
+            default:
+                return between(-1000000, 1000000);
         }
     }
 
@@ -269,12 +325,18 @@ public:
     // limit and a few tens of megabytes; larger windows are the resize tests' business.
     int side() {
         switch (upTo(8)) {
-            case 0: return 0;
-            case 1: return 1;
-            case 2: return between(2, 16);
-            case 3: return 4000;  // a window far wider or taller than the other way
-            case 4: return 50;
-            default: return between(17, 2048);
+            case 0:
+                return 0;
+            case 1:
+                return 1;
+            case 2:
+                return between(2, 16);
+            case 3:
+                return 4000;  // a window far wider or taller than the other way
+            case 4:
+                return 50;
+            default:
+                return between(17, 2048);
         }
     }
 
@@ -315,7 +377,8 @@ private:
         if (r < 90) {
             const int button = chance(0.9) ? upTo(3) : between(-2, 10);
             const int state = chance(0.9) ? upTo(2) : between(-2, 5);
-            return {Kind::Button, button, state, coordinate(pointerReferenceX, test::testWindowWidth),
+            return {Kind::Button, button, state,
+                    coordinate(pointerReferenceX, test::testWindowWidth),
                     coordinate(pointerReferenceY, test::testWindowHeight)};
         }
         if (chance(0.3)) return {Kind::Reshape, side(), side(), 0, 0};
@@ -329,13 +392,26 @@ private:
 
 void deliver(const Event& e) {
     switch (e.kind) {
-        case Kind::Key: handleKey(static_cast<unsigned char>(e.a), e.b, e.c); break;
-        case Kind::SpecialDown: handleSpecialKey(e.a, e.b, e.c); break;
-        case Kind::SpecialUp: handleSpecialKeyUp(e.a, e.b, e.c); break;
-        case Kind::Motion: handlePointerMotion(e.a, e.b); break;
-        case Kind::Button: handleMouseButton(e.a, e.b, e.c, e.d); break;
-        case Kind::Reshape: handleReshape(e.a, e.b); break;
-        case Kind::Frame: break;
+        case Kind::Key:
+            handleKey(static_cast<unsigned char>(e.a), e.b, e.c);
+            break;
+        case Kind::SpecialDown:
+            handleSpecialKey(e.a, e.b, e.c);
+            break;
+        case Kind::SpecialUp:
+            handleSpecialKeyUp(e.a, e.b, e.c);
+            break;
+        case Kind::Motion:
+            handlePointerMotion(e.a, e.b);
+            break;
+        case Kind::Button:
+            handleMouseButton(e.a, e.b, e.c, e.d);
+            break;
+        case Kind::Reshape:
+            handleReshape(e.a, e.b);
+            break;
+        case Kind::Frame:
+            break;
     }
 }
 
@@ -351,7 +427,8 @@ void failOnExitDuringRun() {
     std::fprintf(stderr,
                  "input fuzz: the process exited during the run (seed %llu; replay with "
                  "VORNELT_FUZZ_SEED=%llu)\n",
-                 static_cast<unsigned long long>(runningSeed), static_cast<unsigned long long>(runningSeed));
+                 static_cast<unsigned long long>(runningSeed),
+                 static_cast<unsigned long long>(runningSeed));
     std::_Exit(1);
 }
 
@@ -376,9 +453,11 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     const std::uint64_t seed = seedFromEnvironment();
     const long eventCount = eventsFromEnvironment();
     std::printf("input fuzz: seed %llu, %ld events (replay with VORNELT_FUZZ_SEED=%llu)\n",
-                static_cast<unsigned long long>(seed), eventCount, static_cast<unsigned long long>(seed));
+                static_cast<unsigned long long>(seed), eventCount,
+                static_cast<unsigned long long>(seed));
     std::fflush(stdout);
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with VORNELT_FUZZ_SEED=" + std::to_string(seed) + ")");
+    SCOPED_TRACE("seed " + std::to_string(seed) +
+                 " (replay with VORNELT_FUZZ_SEED=" + std::to_string(seed) + ")");
 
     // The scene as the program starts it, with the glyph sheet read from the working
     // directory as beside the program. The toolkit's own events (the window's reshapes
@@ -414,9 +493,10 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     Stream stream(seed);
     std::vector<Event> recent(24);  // the last events, for the failure report
     long delivered = 0, frames = 0, resets = 0, quits = 0;
-    long cancels = 0, lateFadeFrames = 0;  // quits the test called off; frames 1.5 s or more into one
+    long cancels = 0,
+         lateFadeFrames = 0;  // quits the test called off; frames 1.5 s or more into one
     int virtualMs = 1000;
-    int escapeMs = -1;  // virtual time of the quit under way, -1 for none
+    int escapeMs = -1;                // virtual time of the quit under way, -1 for none
     int calmLeft = 0, stormLeft = 0;  // frames left in the current calm spell and storm
     float smallest[std::size(floatSettings)], largest[std::size(floatSettings)];  // magnitudes seen
     for (size_t f = 0; f < std::size(floatSettings); ++f) smallest[f] = largest[f] = 1.0f;
@@ -433,8 +513,8 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     auto afterReset = [&](const char* when) {
         const std::string difference = differenceFrom(defaults);
         if (difference.empty()) return true;
-        ADD_FAILURE() << "not every default is back after a reset (" << when << ", event " << delivered
-                      << ", frame " << frames << "): " << difference << history();
+        ADD_FAILURE() << "not every default is back after a reset (" << when << ", event "
+                      << delivered << ", frame " << frames << "): " << difference << history();
         return false;
     };
     // Delivers one event and checks what it left; false on the first failure.
@@ -499,8 +579,10 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
         // spell sees the cloud spawn), sometimes the same millisecond, sometimes a stall
         // of up to a minute (the frame delta then counts as 0.05 s).
         const int t = stream.upTo(100);
-        const int stepMs = t < 5 ? 0 : t < 20 ? stream.between(10, 20) : t < 98 ? stream.between(40, 100)
-                                                                          : stream.between(101, 60000);
+        const int stepMs = t < 5    ? 0
+                           : t < 20 ? stream.between(10, 20)
+                           : t < 98 ? stream.between(40, 100)
+                                    : stream.between(101, 60000);
         // A quit under way is cancelled before its fade-out could end the process.
         if (escapeMs >= 0 && virtualMs + stepMs - escapeMs >= 1900) {
             ++cancels;
@@ -532,17 +614,19 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     frameStep();
     EXPECT_EQ(badValue(), "") << "after the frame that follows the closing reset";
 
-    std::printf("input fuzz: %ld events, %ld frames over %.1f s of virtual time, %ld resets, %ld quits "
-                "started (%ld called off by the test's reset, %ld frames 1.5 s or more into a fade-out); "
-                "wall time %.1f s in events, %.1f s in frames\nframes drawn with:",
-                delivered, frames, virtualMs / 1000.0, resets, quits, cancels, lateFadeFrames,
-                eventTime.count(), frameTime.count());
+    std::printf(
+        "input fuzz: %ld events, %ld frames over %.1f s of virtual time, %ld resets, %ld quits "
+        "started (%ld called off by the test's reset, %ld frames 1.5 s or more into a fade-out); "
+        "wall time %.1f s in events, %.1f s in frames\nframes drawn with:",
+        delivered, frames, virtualMs / 1000.0, resets, quits, cancels, lateFadeFrames,
+        eventTime.count(), frameTime.count());
     for (const Coverage& c : coverage) std::printf(" %s %ld,", c.name, c.frames);
     std::printf("\nfloat settings reached (magnitude):");
     for (size_t f = 0; f < std::size(floatSettings); ++f)
         std::printf(" %s %.3g..%.3g,", floatSettings[f].name, smallest[f], largest[f]);
     std::printf("\n");
-    for (const Coverage& c : coverage) EXPECT_GT(c.frames, 0) << "no frame was drawn with " << c.name;
+    for (const Coverage& c : coverage)
+        EXPECT_GT(c.frames, 0) << "no frame was drawn with " << c.name;
     EXPECT_GT(lateFadeFrames, 0) << "no fade-out ran to its last half second";
 }
 
@@ -560,7 +644,8 @@ TEST(InputFuzz, DISABLED_ParticlesStayFiniteAfterPageUpIsHeld) {
     handleReshape(test::testWindowWidth, test::testWindowHeight);
     if (textureCount == 0) initialiseScene();
     resetSettings();
-    for (int i = 0; i < 160; ++i) handleSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);  // about 5 s of key repeat
+    for (int i = 0; i < 160; ++i)
+        handleSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);  // about 5 s of key repeat
     ASSERT_GT(simSettings.mainSpeed, 1e8f);
     for (int ms = 1000; ms < 10000; ms += 16) {
         advanceClock(ms);

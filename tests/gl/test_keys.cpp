@@ -136,7 +136,12 @@ TEST(Keys, EachKeyChangesItsFieldAndPostsItsMessage) {
         {ordinary('<'), 1, tess, 3, "Tesselation: 3\n", [&] { s.tessellation = 3; }},
         {ordinary('>'), 1, tess, 40, "Tesselation: 40\n", [&] { s.tessellation = 40; }},
         {ordinary('C'), 1, [&] { return double(s.showFrameRate); }, 1, "Frame/Second Clock On", {}},
-        {ordinary('C'), 2, [&] { return double(s.showFrameRate); }, 0, "Frame/Second Clock Off", {}},
+        {ordinary('C'),
+         2,
+         [&] { return double(s.showFrameRate); },
+         0,
+         "Frame/Second Clock Off",
+         {}},
         {ordinary('L'), 1, [&] { return double(s.letterbox); }, 1, "Letterbox: 1", {}},
         {ordinary('P'), 1, [] { return double(paused); }, 1, "Pause Motion", {}},
         {ordinary('P'), 2, [] { return double(paused); }, 0, "Continue Motion", {}},
@@ -146,8 +151,12 @@ TEST(Keys, EachKeyChangesItsFieldAndPostsItsMessage) {
         {ordinary('T'), 2, [&] { return double(s.texturesOn); }, 1, "Textures On", {}},
         {ordinary('U'), 1, [&] { return double(s.universeOn); }, 1, "Universe On", {}},
         {ordinary('U'), 2, [&] { return double(s.universeOn); }, 0, "Universe Off", {}},
-        {ordinary('V'), 1, [&] { return double(s.cameraMode); }, 1,
-         "Camera 2: Manual Mouse/Arrow Key Control", {}},
+        {ordinary('V'),
+         1,
+         [&] { return double(s.cameraMode); },
+         1,
+         "Camera 2: Manual Mouse/Arrow Key Control",
+         {}},
         {ordinary('V'), 2, [&] { return double(s.cameraMode); }, 0, "Camera 1: Auto", {}},
         {ordinary('W'), 1, [&] { return double(s.polygonMode); }, 1, "PolyMode 2/3: Lines", {}},
         {ordinary('W'), 2, [&] { return double(s.polygonMode); }, 2, "PolyMode 3/3: Points", {}},
@@ -172,9 +181,10 @@ TEST(Keys, EachKeyChangesItsFieldAndPostsItsMessage) {
         if (!c.key.special && std::isalpha(c.key.code))
             variants.push_back(ordinary(std::tolower(c.key.code)));
         for (Key key : variants) {
-            SCOPED_TRACE(std::string(key.special ? "special " : "key '") +
-                         (key.special ? std::to_string(key.code) : std::string(1, char(key.code)) + "'") +
-                         " x" + std::to_string(c.presses));
+            SCOPED_TRACE(
+                std::string(key.special ? "special " : "key '") +
+                (key.special ? std::to_string(key.code) : std::string(1, char(key.code)) + "'") +
+                " x" + std::to_string(c.presses));
             startFromDefaults();
             if (c.prepare) c.prepare();
             press(key, c.presses);
@@ -261,7 +271,8 @@ TEST(Keys, ResetRestoresDefaultsReseedsOscillatorsAndCancelsTheQuit) {
     EXPECT_EQ(paused, 0);
     EXPECT_EQ(cycleTimer, 0.0);
     EXPECT_EQ(std::vector<double>(frequency, frequency + oscillatorCount), seededFrequency);
-    EXPECT_EQ(std::vector<double>(targetFrequency, targetFrequency + oscillatorCount), seededTarget);
+    EXPECT_EQ(std::vector<double>(targetFrequency, targetFrequency + oscillatorCount),
+              seededTarget);
     EXPECT_EQ(std::vector<int>(enabled, enabled + oscillatorCount), seededEnabled);
     EXPECT_EQ(std::vector<double>(phase, phase + oscillatorCount), seededPhase);
     // The handlers' own state survives a reset.
@@ -355,7 +366,8 @@ TEST(Keys, HidingTheHelpClearsAtOnceUnlessInHyperspace) {
 }
 
 bool windowIsFullScreen() {
-    return glutGet(GLUT_FULL_SCREEN) == 1 && glutGet(GLUT_WINDOW_WIDTH) == glutGet(GLUT_SCREEN_WIDTH) &&
+    return glutGet(GLUT_FULL_SCREEN) == 1 &&
+           glutGet(GLUT_WINDOW_WIDTH) == glutGet(GLUT_SCREEN_WIDTH) &&
            glutGet(GLUT_WINDOW_HEIGHT) == glutGet(GLUT_SCREEN_HEIGHT);
 }
 
@@ -382,7 +394,8 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     EXPECT_TRUE(pumpUntil([] {
         return glutGet(GLUT_FULL_SCREEN) == 0 && glutGet(GLUT_WINDOW_WIDTH) == 512 &&
                glutGet(GLUT_WINDOW_HEIGHT) == 512;
-    })) << glutGet(GLUT_WINDOW_WIDTH) << "x" << glutGet(GLUT_WINDOW_HEIGHT);
+    })) << glutGet(GLUT_WINDOW_WIDTH)
+        << "x" << glutGet(GLUT_WINDOW_HEIGHT);
     settle();
 
     press(ordinary('f'));

@@ -30,7 +30,8 @@ constexpr long rowBytes = fontImageSize * 3;
 
 std::vector<std::uint8_t> realSheet() {
     const std::string here = __FILE__;  // .../tests/unit/test_font_loader_fuzz.cpp
-    std::ifstream in(here.substr(0, here.rfind("/tests/unit/")) + "/assets/font.bmp", std::ios::binary);
+    std::ifstream in(here.substr(0, here.rfind("/tests/unit/")) + "/assets/font.bmp",
+                     std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -59,7 +60,8 @@ protected:
     // Reads the file at path, whose first size bytes are file's (the rest of file, if
     // any, is not in it), and compares the image with the model. Returns false on a
     // difference, after reporting it.
-    bool readsAsPromised(const std::vector<std::uint8_t>& file, std::size_t size, const std::string& label) {
+    bool readsAsPromised(const std::vector<std::uint8_t>& file, std::size_t size,
+                         const std::string& label) {
         std::vector<unsigned char> image(fontImageBytes, 0xAB);  // a texel left unwritten shows
         if (!readFontImage(path.c_str(), image.data())) {
             ADD_FAILURE() << label << ": the file was refused";
@@ -68,9 +70,9 @@ protected:
         const long texel = test::firstDifferenceFromModel(file.data(), size, image.data());
         if (texel < 0) return true;
         const unsigned char* t = image.data() + texel * 4;
-        ADD_FAILURE() << label << " (" << size << " bytes): texel (" << texel % fontImageSize << ", "
-                      << texel / fontImageSize << ") is " << int(t[0]) << ", " << int(t[1]) << ", "
-                      << int(t[2]) << ", " << int(t[3]);
+        ADD_FAILURE() << label << " (" << size << " bytes): texel (" << texel % fontImageSize
+                      << ", " << texel / fontImageSize << ") is " << int(t[0]) << ", " << int(t[1])
+                      << ", " << int(t[2]) << ", " << int(t[3]);
         return false;
     }
 
@@ -86,7 +88,8 @@ TEST_F(FontLoaderFuzz, EveryShortPrefixAndEveryCutOfTheRealSheet) {
     std::set<long> lengths;
     for (long n = 0; n <= fontHeaderBytes + 3 * rowBytes; ++n) lengths.insert(n);
     for (long row = 0; row <= fontImageSize; ++row) {
-        for (long d = -2; d <= 2; ++d) lengths.insert(std::clamp(fontHeaderBytes + row * rowBytes + d, 0L, sheetBytes));
+        for (long d = -2; d <= 2; ++d)
+            lengths.insert(std::clamp(fontHeaderBytes + row * rowBytes + d, 0L, sheetBytes));
     }
     for (long n = sheetBytes - 1000; n <= sheetBytes; ++n) lengths.insert(n);
 
@@ -94,9 +97,11 @@ TEST_F(FontLoaderFuzz, EveryShortPrefixAndEveryCutOfTheRealSheet) {
     write(sheet);
     for (auto n = lengths.rbegin(); n != lengths.rend(); ++n) {
         ASSERT_EQ(truncate(path.c_str(), *n), 0);
-        if (!readsAsPromised(sheet, *n, "the sheet cut to " + std::to_string(*n) + " bytes")) return;
+        if (!readsAsPromised(sheet, *n, "the sheet cut to " + std::to_string(*n) + " bytes"))
+            return;
     }
-    std::printf("font loader fuzz: %zu prefixes of the sheet, 0 to %ld bytes\n", lengths.size(), sheetBytes);
+    std::printf("font loader fuzz: %zu prefixes of the sheet, 0 to %ld bytes\n", lengths.size(),
+                sheetBytes);
 }
 
 TEST_F(FontLoaderFuzz, OversizedUniformAndRandomFiles) {
@@ -122,8 +127,10 @@ TEST_F(FontLoaderFuzz, OversizedUniformAndRandomFiles) {
     cases.push_back({"the sheet and one byte more", withTail({0x42})});
     cases.push_back({"the sheet and a megabyte of random bytes", withTail(randomBytes(1 << 20))});
     for (std::uint8_t fill : {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF}) {
-        for (long n : {fontHeaderBytes, fontHeaderBytes + 1, sheetBytes - 1, sheetBytes, 4 * sheetBytes}) {
-            cases.push_back({"bytes " + std::to_string(fill) + " only", std::vector<std::uint8_t>(n, fill)});
+        for (long n :
+             {fontHeaderBytes, fontHeaderBytes + 1, sheetBytes - 1, sheetBytes, 4 * sheetBytes}) {
+            cases.push_back(
+                {"bytes " + std::to_string(fill) + " only", std::vector<std::uint8_t>(n, fill)});
         }
     }
     // Random files: a third shorter than the header, a third inside the pixel data, a

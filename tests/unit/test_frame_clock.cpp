@@ -33,8 +33,8 @@ TEST_F(FrameClock, DeltaIsTheGapUpToATenthAndALongGapCountsAsFiveHundredths) {
         int gapMs;
         float delta;
     };
-    const Case cases[] = {{16, 0.016f}, {90, 0.09f}, {99, 0.099f}, {250, 0.05f}, {101, 0.05f},
-                          {5000, 0.05f}, {0, 0.0f}};
+    const Case cases[] = {{16, 0.016f}, {90, 0.09f},   {99, 0.099f}, {250, 0.05f},
+                          {101, 0.05f}, {5000, 0.05f}, {0, 0.0f}};
     int ms = 20000;
     frameAt(ms);
     for (const Case& c : cases) {

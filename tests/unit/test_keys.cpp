@@ -57,8 +57,8 @@ TEST(SettingKeys, EveryScalingKeyStaysNormalAndTurnsBackAtEitherEnd) {
         if (keys.rule != SettingRule::scale) continue;
         ++scalingKeys;
         for (const End& e : ends) {
-            SCOPED_TRACE(testing::Message() << "keys " << keys.downKey << "/" << keys.upKey << ", "
-                                            << e.what);
+            SCOPED_TRACE(testing::Message()
+                         << "keys " << keys.downKey << "/" << keys.upKey << ", " << e.what);
             float value = e.start;
             int abnormal = 0;
             for (int i = 0; i < presses; ++i) {

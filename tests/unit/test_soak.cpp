@@ -7,8 +7,8 @@
 // frames of each whole second.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -116,8 +116,8 @@ TEST_P(Soak, WholeCyclesAtAgesUpToTenWeeksStayFiniteAndOnTime) {
                                : 400 + 150 * (p - 97);
             }
             ms += gap;
-            if (sc.manualCamera && frames % 50 == 0) handlePointerMotion(450 + pointer(gaps),
-                                                                         350 + pointer(gaps));
+            if (sc.manualCamera && frames % 50 == 0)
+                handlePointerMotion(450 + pointer(gaps), 350 + pointer(gaps));
             const double markBefore = nextSecondMark;
             const double cycleBefore = cycleTimer;
 
