@@ -26,8 +26,12 @@ echo "-- manual page: no lint message, renders with every section"
 handled=$(
     sed -n "s/^ *case '\\(.\\)':.*/\\1/p" "$src/controls/keys.cpp" | tr 'A-Z' 'a-z' | sed 's/^ $/Space/'
     grep -q 'case 27:' "$src/controls/keys.cpp" && echo Escape
-    sed -n 's/^ *case GLUT_KEY_\([A-Z_]*\):.*/\1/p' "$src/controls/keys.cpp" |
-        sed 's/^PAGE_UP$/Page Up/; s/^PAGE_DOWN$/Page Down/' |
+    # The table of setting keys: {'-', '=', false, ...} and {GLUT_KEY_END, GLUT_KEY_HOME, true, ...}.
+    sed -n "s/^ *{'\\(.\\)', '\\(.\\)', false,.*/\\1\\n\\2/p" "$src/controls/keys.cpp"
+    {
+        sed -n 's/^ *case GLUT_KEY_\([A-Z_]*\):.*/\1/p' "$src/controls/keys.cpp"
+        sed -n 's/^ *{GLUT_KEY_\([A-Z_]*\), GLUT_KEY_\([A-Z_]*\), true,.*/\1\n\2/p' "$src/controls/keys.cpp"
+    } | sed 's/^PAGE_UP$/Page Up/; s/^PAGE_DOWN$/Page Down/' |
         awk '{ print toupper(substr($0, 1, 1)) tolower(substr($0, 2)) }' | sed 's/ down$/ Down/; s/ up$/ Up/'
 )
 handled=$(LC_ALL=C sort -u <<<"$handled")
