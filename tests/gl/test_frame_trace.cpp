@@ -94,6 +94,8 @@ F realFunction(const char* name) {
 
 // The GL, GLU and toolkit calls the frame makes, defined here in front of the libraries:
 // each is recorded, then passed on to the real one.
+// params is a parenthesised parameter list and cannot take further parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VT_TRACED(name, params, values, args)                                           \
     static const auto real_##name = vornelt::test::realFunction<void(*) params>(#name); \
     extern "C" void name params {                                                       \
@@ -101,6 +103,7 @@ F realFunction(const char* name) {
         vornelt::test::traceValues values;                                              \
         real_##name args;                                                               \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 VT_TRACED(glBegin, (GLenum mode), (mode), (mode))
 VT_TRACED(glEnd, (), (), ())
