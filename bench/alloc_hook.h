@@ -34,9 +34,9 @@ void stopAllocationCount();
 long ownAllocations();  // counted allocations asked for by the program's own code
 long allAllocations();  // every counted allocation, the driver's included
 // The distinct own call sites seen (at most maxAllocationSites); returns their number.
-int ownAllocationSites(AllocationSite (&sites)[maxAllocationSites]);
+int ownAllocationSites(AllocationSite (&out)[maxAllocationSites]);
 // Every counted allocation by the object of its first caller outside the runtime
 // (at most maxAllocationObjects); returns their number.
-int allocationObjects(AllocationObject (&objects)[maxAllocationObjects]);
+int allocationObjects(AllocationObject (&out)[maxAllocationObjects]);
 
 }  // namespace vornelt::bench
