@@ -21,8 +21,9 @@
 #                                 preloads $VORNELT_E2E_CLOCK (after $E2E_PRELOAD_FIRST, the
 #                                 sanitizer's runtime) through VT_WRAPPER, held at its start
 #                                 until vt_clock says otherwise; sets VT_CLOCK_FILE
-#   vt_clock RATE [LIMIT]         from now on the program's clock runs at RATE (0 holds it)
-#                                 and, with LIMIT, holds at LIMIT seconds of its own time
+#   vt_clock RATE [LIMIT]         from now on the program's clock runs at RATE (0 holds it);
+#                                 with LIMIT, it holds at LIMIT seconds of its own time, and
+#                                 vt_clock returns once it stands there
 #   vt_cleanup                    end the program, remove VT_DIR (and VT_LOGS unless a check
 #                                 failed or VT_KEEP_LOGS is set); clears the session's variables
 # Pictures
@@ -133,7 +134,7 @@ vt_cleanup() {
   if [[ -n "$VT_PID" ]]; then wait "$VT_PID" 2>/dev/null || true; fi
   [[ -n "$VT_DIR" ]] && rm -rf "$VT_DIR"
   if [[ -n "$VT_LOGS" && -z "${VT_KEEP_LOGS:-}" && -z "$VT_KEEP" ]]; then rm -rf "$VT_LOGS"; fi
-  [[ -n "$VT_CLOCK_FILE" ]] && rm -f "$VT_CLOCK_FILE" "$VT_CLOCK_FILE.new"
+  [[ -n "$VT_CLOCK_FILE" ]] && rm -f "$VT_CLOCK_FILE" "$VT_CLOCK_FILE.new" "$VT_CLOCK_FILE.held"
   VT_PID="" VT_DIR="" VT_LOGS="" VT_WIN="" VT_SHOT="" VT_SEEN="" VT_CLOCK_FILE="" VT_WRAPPER=""
   VT_EXIT_STATUS=$status
   return 0
@@ -165,9 +166,18 @@ vt_clock_control() {
 
 vt_clock() {
   [[ -n "$VT_CLOCK_FILE" ]] || vt_fail "vt_clock without vt_clock_control"
+  rm -f "$VT_CLOCK_FILE.held"
   echo "$*" >"$VT_CLOCK_FILE.new"
   mv -f "$VT_CLOCK_FILE.new" "$VT_CLOCK_FILE"  # a new file: the program never reads half of one
-  vt_note "program clock: rate ${1}${2:+, held at $2 s}"
+  [[ -n "${2:-}" ]] || { vt_note "program clock: rate $1"; return 0; }
+  # The clock makes CONTROL.held once it stands at the limit.
+  local deadline=$(( SECONDS + 300 ))
+  until [[ -e "$VT_CLOCK_FILE.held" ]]; do
+    vt_alive || vt_fail "the program ended before its clock reached $2 s"
+    (( SECONDS < deadline )) || vt_fail "the program's clock did not reach $2 s within 300 s"
+    sleep 0.05
+  done
+  vt_note "program clock: held at $2 s"
 }
 
 vt_start() {

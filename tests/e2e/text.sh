@@ -41,8 +41,11 @@ vt_clock 1 1
 vt_poll_shot 10 "first message" reads "$message_line" press key help screen
 
 # Then on to 9 s, where the title has slid off the bottom edge and no longer crosses the
-# help screen's lines.
+# help screen's lines, and "o" (restarting the cycle) takes the cloud away from behind
+# the text: with the clock held, the cycle stays in its empty start.
 vt_clock 1 9
+vt_key o
+vt_poll_shot 20 "confirmation of \"o\"" reads "$message_line" option bigbang
 vt_key question
 vt_poll_shot 20 "help screen" reads "$help_block" specialcontrols standardcontrols toquit toreturn
 vt_key question
@@ -56,7 +59,7 @@ while read -r key fragments; do
 done <<'KEYS'
 c frame/secondclockon
 p pausemotion
-o option bigbang
+o option quenrel
 KEYS
 
 # The frame counter stays on: "NN Frame/Sec" at the top right.

@@ -12,7 +12,8 @@
  * once it reads LIMIT seconds from its start. So a test can hold the program at a chosen
  * moment of its own time, judge the picture at leisure however slow the machine is, and
  * let it run on to the next moment. The file is looked at on every call; it takes over
- * from VORNELT_CLOCK_RATE. */
+ * from VORNELT_CLOCK_RATE. Once the clock stands at LIMIT, the file CONTROL.held is
+ * made, so that the test knows the moment has come. */
 #define _GNU_SOURCE
 #include <stdio.h>
 #include <stdlib.h>
@@ -69,6 +70,18 @@ static void followControl(long long micros) {
     baseReal = micros;
     clockRate = rate;
     limitMicros = fields == 2 ? (long long)(limit * 1e6) : -1;
+    heldSaid = 0;
+}
+
+/* Makes CONTROL.held once the clock has come to stand at its limit. */
+static void sayHeld(long long virtualMicros) {
+    if (heldSaid || limitMicros < 0 || virtualMicros < limitMicros) return;
+    char path[4096];
+    if (snprintf(path, sizeof path, "%s.held", controlPath) >= (int)sizeof path) return;
+    FILE* file = fopen(path, "w");
+    if (!file) return;
+    fclose(file);
+    heldSaid = 1;
 }
 
 int gettimeofday(struct timeval* restrict tv, void* restrict tz) {
@@ -79,7 +92,9 @@ int gettimeofday(struct timeval* restrict tv, void* restrict tz) {
         baseReal = micros;
     }
     followControl(micros);
-    const long long scaled = startMicros + virtualAt(micros);
+    const long long virtualMicros = virtualAt(micros);
+    if (controlPath) sayHeld(virtualMicros);
+    const long long scaled = startMicros + virtualMicros;
     tv->tv_sec = (time_t)(scaled / 1000000LL);
     tv->tv_usec = (suseconds_t)(scaled % 1000000LL);
     return 0;
