@@ -28,6 +28,7 @@ static long long baseVirtual = 0;  /* virtual microseconds from the start at tha
 static long long limitMicros = -1; /* virtual microseconds at which the clock stops; -1 none */
 static const char* controlPath = NULL;
 static struct stat controlSeen; /* the control file as last read */
+static int heldSaid = 0;        /* CONTROL.held made for the current limit */
 
 __attribute__((constructor)) static void readRate(void) {
     const char* text = getenv("VORNELT_CLOCK_RATE");
