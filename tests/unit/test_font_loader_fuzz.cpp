@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "tests/fuzz/font_image_model.h"
 #include "textures/font_loader.h"
 
@@ -35,27 +36,14 @@ std::vector<std::uint8_t> realSheet() {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-class FontLoaderFuzz : public ::testing::Test {
+class FontLoaderFuzz : public test::TempFolder {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vornelt-font-fuzz-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        TempFolder::SetUp();
         path = dir + "/font.bmp";
     }
-    void TearDown() override {
-        std::remove(path.c_str());
-        rmdir(dir.c_str());
-    }
 
-    void write(const std::vector<std::uint8_t>& bytes) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        if (!bytes.empty()) {
-            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-        }
-        ASSERT_EQ(std::fclose(file), 0);
-    }
+    void write(const std::vector<std::uint8_t>& bytes) { writeFile("font.bmp", bytes); }
 
     // Reads the file at path, whose first size bytes are file's (the rest of file, if
     // any, is not in it), and compares the image with the model. Returns false on a
@@ -76,7 +64,7 @@ protected:
         return false;
     }
 
-    std::string dir, path;
+    std::string path;  // the sheet's file in the test's folder
 };
 
 TEST_F(FontLoaderFuzz, EveryShortPrefixAndEveryCutOfTheRealSheet) {
