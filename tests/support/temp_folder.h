@@ -30,7 +30,10 @@ protected:
         std::FILE* file = std::fopen(path.c_str(), "wb");
         EXPECT_NE(file, nullptr) << path;
         if (file == nullptr) return path;
-        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size()) << path;
+        // An empty vector's data() may be null, which fwrite must not be given.
+        if (!bytes.empty()) {
+            EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size()) << path;
+        }
         std::fclose(file);
         return path;
     }
