@@ -22,43 +22,43 @@ withXvfb=$root/scripts/with-xvfb.sh
 
 # Runs a program until its first swapped frame; prints the seconds since its exec.
 first_frame() {
-    local out pid deadline
-    out=$(mktemp -u)
-    VORNELT_FIRST_FRAME_FILE=$out LD_PRELOAD=$build/bench/vornelt_first_frame_probe.so \
-        "$build/bench/vornelt_exec_stamped" "$1" &
-    pid=$!
-    deadline=$((SECONDS + 60))
-    while [[ ! -e $out ]]; do
-        if ! kill -0 "$pid" 2>/dev/null; then echo "bench: $1 ended before its first frame" >&2; exit 1; fi
-        if ((SECONDS > deadline)); then kill "$pid"; echo "bench: $1 showed no frame within 60 s" >&2; exit 1; fi
-        sleep 0.01
-    done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    cat "$out"
-    rm -f "$out"
+  local out pid deadline
+  out=$(mktemp -u)
+  VORNELT_FIRST_FRAME_FILE=$out LD_PRELOAD=$build/bench/vornelt_first_frame_probe.so \
+    "$build/bench/vornelt_exec_stamped" "$1" &
+  pid=$!
+  deadline=$((SECONDS + 60))
+  while [[ ! -e $out ]]; do
+    if ! kill -0 "$pid" 2>/dev/null; then echo "bench: $1 ended before its first frame" >&2; exit 1; fi
+    if ((SECONDS > deadline)); then kill "$pid"; echo "bench: $1 showed no frame within 60 s" >&2; exit 1; fi
+    sleep 0.01
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  cat "$out"
+  rm -f "$out"
 }
 
 # Prints one line per run: "vornelt SECONDS" and "bare SECONDS", taken in turns so that
 # the machine's load weighs on both alike.
 measure_startup() {
-    cd "$build"  # font.bmp lies beside the program
-    for ((i = 0; i < $1; i++)); do
-        local program seconds
-        for program in vornelt bare; do
-            if [[ $program == vornelt ]]; then
-                seconds=$(first_frame "$build/vornelt") || exit 1
-            else
-                seconds=$(first_frame "$build/bench/vornelt_bare_window") || exit 1
-            fi
-            echo "$program $seconds"
-        done
+  cd "$build"  # font.bmp lies beside the program
+  for ((i = 0; i < $1; i++)); do
+    local program seconds
+    for program in vornelt bare; do
+      if [[ $program == vornelt ]]; then
+        seconds=$(first_frame "$build/vornelt") || exit 1
+      else
+        seconds=$(first_frame "$build/bench/vornelt_bare_window") || exit 1
+      fi
+      echo "$program $seconds"
     done
+  done
 }
 
 if [[ ${1:-} == --startup-on-display ]]; then
-    measure_startup "$2"
-    exit 0
+  measure_startup "$2"
+  exit 0
 fi
 
 # --- Build
@@ -66,7 +66,7 @@ fi
 echo "bench: building in $build (Release)" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORNELT_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target vornelt vornelt_frame_bench vornelt_frame_loop \
-    vornelt_exec_stamped vornelt_first_frame_probe vornelt_bare_window >/dev/null
+  vornelt_exec_stamped vornelt_first_frame_probe vornelt_bare_window >/dev/null
 
 load=$(cut -d' ' -f1-3 /proc/loadavg)  # other work on the machine weighs on every figure
 tmp=$(mktemp -d)
@@ -77,12 +77,12 @@ trap 'rm -rf "$tmp"' EXIT
 echo "bench: start-up, $startupRuns runs" >&2
 "$withXvfb" "$0" --startup-on-display "$startupRuns" >"$tmp/startup.txt"
 summary() {  # label: min, median and max of that label's runs
-    awk -v label="$1" '$1 == label { print $2 }' "$tmp/startup.txt" | sort -g | awk '
-        { v[NR] = $1 }
-        END {
-            median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-            printf "min %.3f  median %.3f  max %.3f", v[1], median, v[NR]
-        }'
+  awk -v label="$1" '$1 == label { print $2 }' "$tmp/startup.txt" | sort -g | awk '
+    { v[NR] = $1 }
+    END {
+      median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "min %.3f  median %.3f  max %.3f", v[1], median, v[NR]
+    }'
 }
 startup=$(summary vornelt)
 bare=$(summary bare)
@@ -91,12 +91,12 @@ bare=$(summary bare)
 
 echo "bench: frame times" >&2
 (cd "$build/bench" && "$withXvfb" ./vornelt_frame_bench --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true --benchmark_color=false) >"$tmp/frames.txt" 2>"$tmp/frames.err" ||
-    { cat "$tmp/frames.err" >&2; exit 1; }
+  --benchmark_report_aggregates_only=true --benchmark_color=false) >"$tmp/frames.txt" 2>"$tmp/frames.err" ||
+  { cat "$tmp/frames.err" >&2; exit 1; }
 frame_ms() {  # the median wall time of one scene, in ms
-    awk -v scene="$1" '$1 ~ ("^frame/" scene "/.*_median$") { print $2; found = 1 }
-        END { if (!found) exit 1 }' "$tmp/frames.txt" ||
-        { echo "bench: no result for the $1 frame" >&2; cat "$tmp/frames.txt" >&2; exit 1; }
+  awk -v scene="$1" '$1 ~ ("^frame/" scene "/.*_median$") { print $2; found = 1 }
+    END { if (!found) exit 1 }' "$tmp/frames.txt" ||
+    { echo "bench: no result for the $1 frame" >&2; cat "$tmp/frames.txt" >&2; exit 1; }
 }
 empty=$(frame_ms empty)
 cloud=$(frame_ms cloud)
@@ -109,23 +109,23 @@ ratio=$(awk -v h="$hyper" -v c="$cloud" 'BEGIN { printf "%.2f", h / c }')
 
 echo "bench: instruction share under callgrind, $callgrindFrames frames (takes minutes)" >&2
 (cd "$build/bench" && LP_NUM_THREADS=0 "$withXvfb" valgrind --tool=callgrind \
-    --instr-atstart=no --collect-atstart=no --callgrind-out-file="$tmp/callgrind.out" \
-    ./vornelt_frame_loop --callgrind --frames "$callgrindFrames") >/dev/null 2>"$tmp/callgrind.err" ||
-    { cat "$tmp/callgrind.err" >&2; exit 1; }
+  --instr-atstart=no --collect-atstart=no --callgrind-out-file="$tmp/callgrind.out" \
+  ./vornelt_frame_loop --callgrind --frames "$callgrindFrames") >/dev/null 2>"$tmp/callgrind.err" ||
+  { cat "$tmp/callgrind.err" >&2; exit 1; }
 callgrind_annotate --inclusive=no --threshold=100 "$tmp/callgrind.out" >"$tmp/self.txt"
 callgrind_annotate --inclusive=yes --threshold=100 "$tmp/callgrind.out" >"$tmp/inclusive.txt"
 # Self cost by object: the program's code is the executable (vornelt_core is linked in
 # statically); the driver, its generated code, GL, the toolkit and the C library are not.
 awk '/^ *[0-9,]+ \(/ && /\]$/ { n = $1; gsub(",", "", n); sum[$NF] += n; total += n }
      END { for (o in sum) printf "%.0f %s\n", sum[o], o; printf "%.0f TOTAL\n", total }' \
-    "$tmp/self.txt" | sort -rn >"$tmp/objects.txt"
+  "$tmp/self.txt" | sort -rn >"$tmp/objects.txt"
 own_ir=$(awk '$2 ~ /\/vornelt_frame_loop\]$/ { print $1 }' "$tmp/objects.txt")
 total_ir=$(awk '$2 == "TOTAL" { print $1 }' "$tmp/objects.txt")
 step_ir=$(awk '/vornelt::frameStep\(\) \[/ { n = $1; gsub(",", "", n); print n; exit }' "$tmp/inclusive.txt")
 if [[ -z $own_ir || -z $total_ir || -z $step_ir || $total_ir == 0 ]]; then
-    echo "bench: the callgrind profile lacks the program's code or frameStep" >&2
-    head -40 "$tmp/objects.txt" >&2
-    exit 1
+  echo "bench: the callgrind profile lacks the program's code or frameStep" >&2
+  head -40 "$tmp/objects.txt" >&2
+  exit 1
 fi
 share=$(awk -v o="$own_ir" -v t="$total_ir" 'BEGIN { printf "%.2f", 100 * o / t }')
 step_share=$(awk -v o="$own_ir" -v t="$step_ir" 'BEGIN { printf "%.2f", 100 * o / t }')
@@ -136,21 +136,21 @@ per_frame_ir=$(awk -v t="$total_ir" -v n="$callgrindFrames" 'BEGIN { printf "%.1
 
 echo "bench: allocations" >&2
 allocations() {  # scene [extra option]: prints the own allocations per frame
-    (cd "$build/bench" && "$withXvfb" ./vornelt_frame_loop --count-allocations --frames "$allocFrames" \
-        --scene "$@") >"$tmp/alloc.txt"
-    awk -F': ' '/^allocations by own code per frame:/ { print $2 }' "$tmp/alloc.txt"
+  (cd "$build/bench" && "$withXvfb" ./vornelt_frame_loop --count-allocations --frames "$allocFrames" \
+    --scene "$@") >"$tmp/alloc.txt"
+  awk -F': ' '/^allocations by own code per frame:/ { print $2 }' "$tmp/alloc.txt"
 }
 planted=$(allocations cloud --plant-allocation)
 if [[ $planted != 1 ]]; then
-    echo "bench: the allocation count missed a planted allocation per frame (saw $planted)" >&2
-    cat "$tmp/alloc.txt" >&2
-    exit 1
+  echo "bench: the allocation count missed a planted allocation per frame (saw $planted)" >&2
+  cat "$tmp/alloc.txt" >&2
+  exit 1
 fi
 alloc_line=""
 for scene in empty cloud hyperspace help; do
-    n=$(allocations "$scene")
-    alloc_line+="$scene $n  "
-    if [[ $n != 0 ]]; then cat "$tmp/alloc.txt" >&2; fi
+  n=$(allocations "$scene")
+  alloc_line+="$scene $n  "
+  if [[ $n != 0 ]]; then cat "$tmp/alloc.txt" >&2; fi
 done
 
 # --- The table

@@ -25,7 +25,7 @@ speedup=2
 [[ -f $clock ]] || { echo "make_clip: no $clock (cmake --build $build --target e2e_virtual_clock)" >&2; exit 1; }
 
 if [[ ${2:-} != --on-display ]]; then
-    VORNELT_XVFB_SCREEN=480x360x24 exec "$root/scripts/with-xvfb.sh" bash "$0" "$build" --on-display
+  VORNELT_XVFB_SCREEN=480x360x24 exec "$root/scripts/with-xvfb.sh" bash "$0" "$build" --on-display
 fi
 
 source "$root/scripts/x-session.sh"
@@ -39,11 +39,11 @@ program_time() { awk -v now="$(vt_now)" -v t0="$t0" -v r="$rate" 'BEGIN { printf
 until awk -v t="$(program_time)" -v f="$from" 'BEGIN { exit !(t >= f) }'; do sleep 0.1; done
 n=0
 while :; do
-    t=$(program_time)
-    awk -v t="$t" -v e="$to" 'BEGIN { exit !(t < e) }' || break
-    vt_shot "$frames/$(printf %04d $n).png"
-    echo "$t" >>"$frames/times"
-    n=$((n + 1))
+  t=$(program_time)
+  awk -v t="$t" -v e="$to" 'BEGIN { exit !(t < e) }' || break
+  vt_shot "$frames/$(printf %04d $n).png"
+  echo "$t" >>"$frames/times"
+  n=$((n + 1))
 done
 vt_key Escape
 vt_wait_exit 60
@@ -53,27 +53,27 @@ vt_wait_exit 60
 mapfile -t times <"$frames/times"
 lit=()
 for ((i = 0; i < n; i++)); do
-    fraction=$(vt_bright_fraction "$frames/$(printf %04d $i).png" 480x360+0+0 20)
-    lit+=("$(awk -v f="$fraction" 'BEGIN { print (f > 0.0005) ? 1 : 0 }')")
+  fraction=$(vt_bright_fraction "$frames/$(printf %04d $i).png" 480x360+0+0 20)
+  lit+=("$(awk -v f="$fraction" 'BEGIN { print (f > 0.0005) ? 1 : 0 }')")
 done
 first=-1 last=-1
 for ((i = 0; i + 1 < n; i++)); do
-    if ((first < 0)); then
-        ((lit[i] == 0 && lit[i + 1] == 1)) && first=$i
-    elif ((lit[i] == 0)); then
-        last=$i; break
-    fi
+  if ((first < 0)); then
+    ((lit[i] == 0 && lit[i + 1] == 1)) && first=$i
+  elif ((lit[i] == 0)); then
+    last=$i; break
+  fi
 done
 if ((first < 0 || last < 0)); then
-    echo "make_clip: no whole cycle among the $n frames (lit: ${lit[*]})" >&2; exit 1
+  echo "make_clip: no whole cycle among the $n frames (lit: ${lit[*]})" >&2; exit 1
 fi
 
 # Each frame's delay (hundredths of a second): the program time until the next frame.
 args=()
 for ((i = first; i <= last; i++)); do
-    next=${times[i + 1]:-$to}
-    delay=$(awk -v a="${times[i]}" -v b="$next" -v s="$speedup" 'BEGIN { d = int((b - a) * 100 / s + 0.5); print d < 2 ? 2 : d }')
-    args+=(-delay "$delay" "$frames/$(printf %04d $i).png")
+  next=${times[i + 1]:-$to}
+  delay=$(awk -v a="${times[i]}" -v b="$next" -v s="$speedup" 'BEGIN { d = int((b - a) * 100 / s + 0.5); print d < 2 ? 2 : d }')
+  args+=(-delay "$delay" "$frames/$(printf %04d $i).png")
 done
 convert "${args[@]}" -loop 0 -resize 400x300 -colors 64 -layers Optimize "$out"
 rm -rf "$frames"

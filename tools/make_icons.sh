@@ -11,7 +11,7 @@ build=$(realpath "${1:?usage: make_icons.sh BUILD_DIR}")
 out=$root/packaging/icons
 
 if [[ ${2:-} != --on-display ]]; then
-    VORNELT_XVFB_SCREEN=768x768x24 exec "$root/scripts/with-xvfb.sh" bash "$0" "$build" --on-display
+  VORNELT_XVFB_SCREEN=768x768x24 exec "$root/scripts/with-xvfb.sh" bash "$0" "$build" --on-display
 fi
 
 source "$root/scripts/x-session.sh"
@@ -26,28 +26,28 @@ for _ in $(seq 14); do vt_key bracketright; done
 sleep 12
 best=-1
 for i in $(seq 10); do
-    shot=$tmp/shot$i.png
-    vt_shot "$shot"
-    # The densest part of the cloud: the brightest point once the picture is blurred.
-    centre=$(convert "$shot" -colorspace Gray -blur 0x16 miff:- |
-        identify -define identify:locate=maximum -define identify:limit=1 - |
-        awk '/Gray:/ { split($NF, p, ","); print p[1], p[2] }')
-    read -r cx cy <<<"$centre"
-    x=$((cx - side / 2)); y=$((cy - side / 2))
-    ((x < 0)) && x=0; ((y < 0)) && y=0
-    ((x > 768 - side)) && x=$((768 - side)); ((y > 768 - side)) && y=$((768 - side))
-    crop=${side}x${side}+$x+$y
-    mean=$(vt_mean "$shot" "$crop")
-    if awk -v m="$mean" -v b="$best" 'BEGIN { exit !(m > b) }'; then best=$mean; best_shot=$shot; best_crop=$crop; fi
-    sleep 2
+  shot=$tmp/shot$i.png
+  vt_shot "$shot"
+  # The densest part of the cloud: the brightest point once the picture is blurred.
+  centre=$(convert "$shot" -colorspace Gray -blur 0x16 miff:- |
+    identify -define identify:locate=maximum -define identify:limit=1 - |
+    awk '/Gray:/ { split($NF, p, ","); print p[1], p[2] }')
+  read -r cx cy <<<"$centre"
+  x=$((cx - side / 2)); y=$((cy - side / 2))
+  ((x < 0)) && x=0; ((y < 0)) && y=0
+  ((x > 768 - side)) && x=$((768 - side)); ((y > 768 - side)) && y=$((768 - side))
+  crop=${side}x${side}+$x+$y
+  mean=$(vt_mean "$shot" "$crop")
+  if awk -v m="$mean" -v b="$best" 'BEGIN { exit !(m > b) }'; then best=$mean; best_shot=$shot; best_crop=$crop; fi
+  sleep 2
 done
 vt_key Escape
 vt_wait_exit 30
 
 mkdir -p "$out"
 for size in 48 128 256; do
-    convert "$best_shot" -crop "$best_crop" +repage -filter Lanczos -resize "${size}x${size}" \
-        -strip -define png:exclude-chunks=date,time "$out/vornelt-$size.png"
+  convert "$best_shot" -crop "$best_crop" +repage -filter Lanczos -resize "${size}x${size}" \
+    -strip -define png:exclude-chunks=date,time "$out/vornelt-$size.png"
 done
 rm -rf "$tmp"
 echo "make_icons: wrote $out/vornelt-{48,128,256}.png (square $best_crop, mean grey $best)"

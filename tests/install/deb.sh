@@ -19,7 +19,7 @@ debs=("$tmp"/out/vornelt_*.deb)
 deb=${debs[0]}
 version=$2
 [[ $(basename "$deb") == "vornelt_${version}_$(dpkg --print-architecture).deb" ]] ||
-    fail "package named $(basename "$deb"), expected version $version"
+  fail "package named $(basename "$deb"), expected version $version"
 echo "-- made $(basename "$deb")"
 
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./usr/||' | LC_ALL=C sort >"$tmp/files"
@@ -30,7 +30,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "-- Depends: $depends"
 # Versioned C library and toolkit entries come from the libraries' symbol files.
 for want in 'libc6 (>= ' 'libglut3.12 (>= ' 'libglu1-mesa' 'libopengl0' 'libglx0'; do
-    [[ $depends == *"$want"* ]] || fail "Depends lacks \"$want\""
+  [[ $depends == *"$want"* ]] || fail "Depends lacks \"$want\""
 done
 [[ $(dpkg-deb -f "$deb" Section) =~ ^(games|graphics)$ ]] || fail "section $(dpkg-deb -f "$deb" Section)"
 

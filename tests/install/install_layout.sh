@@ -12,8 +12,8 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) >"$tmp/files"
 if ! diff -u "$here/expected_files.txt" "$tmp/files"; then
-    echo "FAIL: the installed files differ from expected_files.txt (- expected, + installed)" >&2
-    exit 1
+  echo "FAIL: the installed files differ from expected_files.txt (- expected, + installed)" >&2
+  exit 1
 fi
 echo "-- installed files as expected"
 bash "$here/run_installed.sh" "$prefix"

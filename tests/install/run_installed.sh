@@ -45,20 +45,20 @@ want='*press*help*screen*'
 deadline=$((SECONDS + 60))
 n=0
 while :; do
-    shot="$VT_LOGS/shot$n.png"; n=$((n + 1))
-    vt_shot "$shot"
-    text=$(vt_ocr "$shot" "$message_line" | tr -d '\n')
-    mean=$(vt_mean "$shot" "$block")
-    # shellcheck disable=SC2053
-    if [[ $text == $want ]] && awk -v m="$mean" 'BEGIN { exit !(m > 0.02 && m < 0.6) }'; then
-        break
-    fi
-    ((SECONDS < deadline)) || vt_fail "no legible message: read \"$text\", block mean $mean ($shot)"
-    if awk -v m="$mean" 'BEGIN { exit !(m < 0.005) }'; then
-        vt_note "message line empty (read \"$text\"): pressing p"
-        want='*motion*'
-        vt_key p
-    fi
+  shot="$VT_LOGS/shot$n.png"; n=$((n + 1))
+  vt_shot "$shot"
+  text=$(vt_ocr "$shot" "$message_line" | tr -d '\n')
+  mean=$(vt_mean "$shot" "$block")
+  # shellcheck disable=SC2053
+  if [[ $text == $want ]] && awk -v m="$mean" 'BEGIN { exit !(m > 0.02 && m < 0.6) }'; then
+    break
+  fi
+  ((SECONDS < deadline)) || vt_fail "no legible message: read \"$text\", block mean $mean ($shot)"
+  if awk -v m="$mean" 'BEGIN { exit !(m < 0.005) }'; then
+    vt_note "message line empty (read \"$text\"): pressing p"
+    want='*motion*'
+    vt_key p
+  fi
 done
 vt_note "read \"$text\" (block mean grey $mean)"
 
@@ -66,5 +66,5 @@ vt_key Escape
 vt_wait_exit 30
 ((VT_STATUS == 0)) || vt_fail "exit status $VT_STATUS after Escape"
 [[ ! -s $VT_LOGS/stdout && ! -s $VT_LOGS/stderr ]] ||
-    vt_fail "output: $(head -c 300 "$VT_LOGS/stdout" "$VT_LOGS/stderr")"
+  vt_fail "output: $(head -c 300 "$VT_LOGS/stdout" "$VT_LOGS/stderr")"
 echo "PASS"
