@@ -62,8 +62,13 @@ p pausemotion
 o option quenrel
 KEYS
 
-# The frame counter stays on: "NN Frame/Sec" at the top right.
-want_re='[0-9]+frame/sec' vt_poll_shot 30 "frame counter" reads "$rate_corner" frame/sec
+# The frame counter stays on: "NN Frame/Sec" at the top right. It counts the frames of
+# one second of the program's clock, so that clock runs at a fifth of real time through
+# the next two marks: even a program drawing 2 frames a second of real time (a sanitizer
+# build on a loaded machine) then shows at least two digits, which text recognition
+# reads (a lone digit before "Frame/Sec" it drops).
+vt_clock 0.2 11
+want_re='[0-9][0-9]+frame/sec' vt_poll_shot 30 "frame counter" reads "$rate_corner" frame/sec
 
 vt_quit_and_check
 echo "PASS"
