@@ -85,8 +85,8 @@ for ((i = first; i <= last; i++)); do
   delay=$(awk -v a="${times[i]}" -v b="$next" -v s="$speedup" 'BEGIN { d = int((b - a) * 100 / s + 0.5); print d < 2 ? 2 : d }')
   args+=(-delay "$delay" "$frames/$(printf %04d $i).png")
 done
-# Not "-layers Optimize": ImageMagick 6.9 then maps the whole clip to one palette in the
-# colour space of its first frame, which is all black here, and every frame comes out grey.
+# Not "-layers Optimize": with ImageMagick 6.9 it turns every frame grey when the first
+# one is all black, as it is here (with a tinted first frame the colours stay).
 convert "${args[@]}" -loop 0 -resize "$size" +dither -colors 255 \
   -layers OptimizeFrame -layers OptimizeTransparency "$out"
 bytes=$(stat -c %s "$out")
