@@ -4,6 +4,7 @@
 #   <libexecdir>/vornelt/vornelt       the program
 #   <datadir>/vornelt/font.bmp         its glyph sheet, read from the working directory
 #   <datadir>/applications/vornelt.desktop, <datadir>/icons/hicolor/<N>x<N>/apps/vornelt.png
+#   <datadir>/metainfo/org.example.vornelt.metainfo.xml   the software-centre listing
 #   <mandir>/man6/vornelt.6.gz, <docdir>/ (README, licence, copyright, changelog)
 
 # The package's name, not the project's, names the documentation folder.
@@ -48,6 +49,7 @@ install(TARGETS vornelt RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vornelt)
 install(PROGRAMS ${VORNELT_PACKAGING_OUT}/vornelt DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/assets/font.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/vornelt)
 install(FILES ${VORNELT_PACKAGING}/vornelt.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VORNELT_PACKAGING}/org.example.vornelt.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 48 128 256)
   install(FILES ${VORNELT_PACKAGING}/icons/vornelt-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vornelt.png)

@@ -34,8 +34,9 @@ test_packages=(
   clang clang-format clang-tidy
 )
 package_packages=(
-  # the Debian package: computed dependencies (dpkg-shlibdeps, file), lint
-  dpkg-dev file lintian
+  # the Debian package: computed dependencies (dpkg-shlibdeps, file), lint, and the
+  # software-centre listing's validator (appstreamcli)
+  dpkg-dev file lintian appstream
 )
 
 case $set_name in

@@ -4,6 +4,7 @@
 #  - its Depends were computed from the program's libraries and name the toolkit, GL
 #    and GLU;
 #  - lintian finds no error in it;
+#  - its software-centre listing names the package's version as its newest release;
 #  - unpacked anywhere with dpkg-deb -x, it runs (run_installed.sh, current display).
 # Usage: deb.sh BUILD_DIR VERSION (the project's)
 set -euo pipefail
@@ -38,4 +39,8 @@ lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 || { cat "$tmp/lintian.l
 echo "-- lintian: no error ($(grep -c '^W:' "$tmp/lintian.log" || true) warnings)"
 
 dpkg-deb -x "$deb" "$tmp/root"
+# Releases are listed newest first.
+release=$(sed -n 's|^ *<release version="\([^"]*\)".*|\1|p' "$tmp"/root/usr/share/metainfo/*.metainfo.xml | head -n 1)
+[[ $release == "$version" ]] || fail "the listing's newest release is \"$release\", the package's version $version"
+echo "-- listing: newest release $release"
 bash "$here/run_installed.sh" "$tmp/root/usr"

@@ -49,3 +49,21 @@ missing=$(LC_ALL=C comm -23 <(echo "$handled") <(echo "$documented"))
 [[ $(wc -l <<<"$handled") -ge 30 ]] || fail "found only $(wc -l <<<"$handled") keys in keys.cpp: $(echo $handled)"
 echo "-- manual page lists all $(wc -l <<<"$handled") keys: $(echo $handled)"
 echo "PASS"
+
+# The software-centre listing: appstreamcli finds nothing to say about it offline (no
+# error, warning or hint: --strict fails on any but the pedantic ones), its file is named
+# by its id, and the desktop id it launches is the menu entry that is installed.
+listings=("$src"/packaging/*.metainfo.xml)
+if ((${#listings[@]} != 1)) || [[ ! -f ${listings[0]} ]]; then
+  fail "not one packaging/*.metainfo.xml: ${listings[*]}"
+fi
+listing=${listings[0]}
+out=$(appstreamcli validate --no-net --strict "$listing" 2>&1) || fail "appstreamcli validate: $out"
+id=$(sed -n 's|^ *<id>\(.*\)</id> *$|\1|p' "$listing")
+[[ $(basename "$listing") == "$id.metainfo.xml" ]] || fail "$(basename "$listing") is not named by its id \"$id\""
+launchable=$(sed -n 's|^ *<launchable type="desktop-id">\(.*\)</launchable> *$|\1|p' "$listing")
+[[ -n $launchable && -f $src/packaging/$launchable ]] ||
+  fail "the listing launches \"$launchable\", not a menu entry in packaging/"
+grep -q "^share/applications/$launchable\$" "$src/tests/install/expected_files.txt" ||
+  fail "the listing launches $launchable, which is not installed"
+echo "-- listing $id valid ($(tail -n 1 <<<"$out")), launches $launchable"
