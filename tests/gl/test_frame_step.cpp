@@ -45,7 +45,7 @@ protected:
         messageOverlay.fontTexture = 0;  // untextured text: solid white rectangles
         messageOverlay.expiryTime = 0.0;
         releasePicture();
-        framebufferSupport = -1;
+        carryByCopyOnly(false);
     }
 
     // One frame at the virtual time ms, then the swap; the back buffer is then
@@ -93,18 +93,20 @@ TEST_F(FrameStep, ClearedFramesShowOnlyTheCurrentTitle) {
 
 // Hyperspace both ways: drawing into a framebuffer object (what this driver offers) and
 // copying each finished frame (what a driver without them gets).
-class CarriedPicture : public FrameStep, public ::testing::WithParamInterface<int> {
+class CarriedPicture : public FrameStep, public ::testing::WithParamInterface<CarryWay> {
 protected:
     void SetUp() override {
         FrameStep::SetUp();
-        framebufferSupport = GetParam();
+        carryByCopyOnly(GetParam() == CarryWay::copy);
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Ways, CarriedPicture, ::testing::Values(-1, 0),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param < 0 ? std::string("AskTheDriver")
-                                                   : std::string("CopyEachFrame");
+INSTANTIATE_TEST_SUITE_P(Ways, CarriedPicture,
+                         ::testing::Values(CarryWay::framebuffer, CarryWay::copy),
+                         [](const ::testing::TestParamInfo<CarryWay>& info) {
+                             return info.param == CarryWay::framebuffer
+                                        ? std::string("AskTheDriver")
+                                        : std::string("CopyEachFrame");
                          });
 
 TEST_P(CarriedPicture, HyperspaceKeepsTrailsWhateverTheSwapLeaves) {
@@ -114,11 +116,8 @@ TEST_P(CarriedPicture, HyperspaceKeepsTrailsWhateverTheSwapLeaves) {
     EXPECT_TRUE(white(titleX, titleRowAt1s));  // the earlier title is still there
     EXPECT_TRUE(white(titleX, titleRowAt2s));
     EXPECT_EQ(magentaPixels(), 0);  // nothing of the spoiled back buffer shows
-    if (GetParam() < 0) {
-        EXPECT_NE(pictureFramebuffer, 0u) << "this driver offers framebuffer objects";
-    } else {
-        EXPECT_EQ(pictureFramebuffer, 0u);
-    }
+    // Asked, this driver offers framebuffer objects.
+    EXPECT_EQ(lastCarryWay(), GetParam());
 }
 
 TEST_P(CarriedPicture, ForcedClearWipesOneFrameEvenInHyperspace) {

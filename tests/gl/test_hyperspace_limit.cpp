@@ -39,7 +39,7 @@ void GLAPIENTRY noteGlError(GLenum, GLenum type, GLuint, GLenum, GLsizei, const 
 
 constexpr int cappedSide = 512;  // px, below the test window's width and height
 
-class HyperspaceLimit : public ::testing::TestWithParam<int> {
+class HyperspaceLimit : public ::testing::TestWithParam<CarryWay> {
 protected:
     static void SetUpTestSuite() {
         handleReshape(testWindowWidth, testWindowHeight);
@@ -62,14 +62,14 @@ protected:
         messageOverlay.fontTexture = 0;  // untextured text: solid white rectangles
         messageOverlay.expiryTime = 0.0;
         releasePicture();
-        framebufferSupport = GetParam();
-        pictureSizeCap = 0;
+        carryByCopyOnly(GetParam() == CarryWay::copy);
+        capPictureSize(0);
         glErrorCount = 0;
         firstGlError.clear();
         test::clearToBlack();
     }
 
-    void TearDown() override { pictureSizeCap = 0; }
+    void TearDown() override { capPictureSize(0); }
 
     enum class After { keep, swapAndSpoil };
 
@@ -113,10 +113,12 @@ protected:
     test::Picture lastFrame;
 };
 
-INSTANTIATE_TEST_SUITE_P(Ways, HyperspaceLimit, ::testing::Values(-1, 0),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param < 0 ? std::string("AskTheDriver")
-                                                   : std::string("CopyEachFrame");
+INSTANTIATE_TEST_SUITE_P(Ways, HyperspaceLimit,
+                         ::testing::Values(CarryWay::framebuffer, CarryWay::copy),
+                         [](const ::testing::TestParamInfo<CarryWay>& info) {
+                             return info.param == CarryWay::framebuffer
+                                        ? std::string("AskTheDriver")
+                                        : std::string("CopyEachFrame");
                          });
 
 TEST_P(HyperspaceLimit, TooLargeAPictureIsDrawnOverTheBackBufferAndCarriedAgainOnceItFits) {
@@ -124,18 +126,19 @@ TEST_P(HyperspaceLimit, TooLargeAPictureIsDrawnOverTheBackBufferAndCarriedAgainO
 
     // Too large from the first hyperspace frame: no texture storage is made, nothing is
     // cleared, the titles pile up in the back buffer, and the screen is not washed out.
-    pictureSizeCap = cappedSide;
+    capPictureSize(cappedSide);
     frameAt(1000, After::keep);
     frameAt(2000, After::keep);
     EXPECT_TRUE(titleAt(titleRow[1]));
     EXPECT_TRUE(titleAt(titleRow[2]));
     EXPECT_LT(whiteFraction(), 0.05);
-    EXPECT_EQ(pictureTextureWidth, 0);
+    EXPECT_EQ(lastCarryWay(), CarryWay::none);
+    EXPECT_EQ(allocatedPictureSize().width, 0);
     EXPECT_EQ(glErrorCount, 0) << firstGlError;
 
     // It fits again: carried from a cleared picture, whatever the swap leaves, in a
-    // texture of the window's own size where the driver takes any size.
-    pictureSizeCap = 0;
+    // texture of the window's own size (this driver takes any size).
+    capPictureSize(0);
     frameAt(3000, After::swapAndSpoil);
     EXPECT_FALSE(titleAt(titleRow[2]));
     EXPECT_TRUE(titleAt(titleRow[3]));
@@ -143,13 +146,12 @@ TEST_P(HyperspaceLimit, TooLargeAPictureIsDrawnOverTheBackBufferAndCarriedAgainO
     EXPECT_TRUE(titleAt(titleRow[3]));
     EXPECT_TRUE(titleAt(titleRow[4]));
     EXPECT_EQ(magentaPixels(), 0);
-    if (pictureAnySize == 1) {
-        EXPECT_EQ(pictureTextureWidth, testWindowWidth);
-        EXPECT_EQ(pictureTextureHeight, testWindowHeight);
-    }
+    EXPECT_EQ(lastCarryWay(), GetParam());
+    EXPECT_EQ(allocatedPictureSize().width, testWindowWidth);
+    EXPECT_EQ(allocatedPictureSize().height, testWindowHeight);
 
     // Too large again in the middle of hyperspace: drawn over the back buffer as it is.
-    pictureSizeCap = cappedSide;
+    capPictureSize(cappedSide);
     frameAt(5000, After::keep);
     EXPECT_TRUE(titleAt(titleRow[4]));
     EXPECT_TRUE(titleAt(titleRow[5]));
@@ -157,7 +159,7 @@ TEST_P(HyperspaceLimit, TooLargeAPictureIsDrawnOverTheBackBufferAndCarriedAgainO
 
     // And carried once more: the picture kept from before (the titles of 3 s and 4 s)
     // does not come back.
-    pictureSizeCap = 0;
+    capPictureSize(0);
     frameAt(6000, After::swapAndSpoil);
     EXPECT_FALSE(titleAt(titleRow[3]));
     EXPECT_FALSE(titleAt(titleRow[4]));
