@@ -127,12 +127,11 @@ void drawFrame() {
     // Title: slides down from the top edge during the first ten seconds. It is not
     // remembered as a message.
     if (nowSeconds < titleSeconds) {
-        messageOverlay.rememberText = 0;
+        const UnrememberedText unremembered(messageOverlay);
         const int x = static_cast<int>(windowWidth * titleX);
         const int y = static_cast<int>(nowSeconds / titleSlideSeconds * windowHeight);
         messageOverlay.drawText("Vornelt", static_cast<short>(x), static_cast<short>(y),
                                 titleGlyphSize);
-        messageOverlay.rememberText = 1;
     }
 
     // Hyperspace: the finished picture goes to the window and is kept for the next frame.

@@ -10,19 +10,31 @@
 
 namespace vornelt {
 
-unsigned int pictureTexture = 0;
-unsigned int pictureFramebuffer = 0;
-int pictureWidth = 0;
-int pictureHeight = 0;
-int pictureTextureWidth = 0;
-int pictureTextureHeight = 0;
-int framebufferSupport = -1;
-int pictureSizeLimit = 0;
-int pictureAnySize = -1;
-int pictureSizeCap = 0;
-int carryWay = 0;
-
 namespace {
+
+// The answer to a question put to the driver at the first hyperspace frame.
+enum class Answer { notAsked, no, yes };
+
+// What the driver offers; asked once.
+struct Driver {
+    Answer framebuffers = Answer::notAsked;  // framebuffer objects; no also once one is refused
+    Answer anySize = Answer::notAsked;       // texture sides of any size; no = powers of two
+    int sizeLimit = 0;                       // px, the largest texture side; 0 = not yet asked
+};
+Driver driver;
+
+// The carried picture and the GL objects that hold it.
+struct Picture {
+    unsigned int texture = 0;        // GL texture name holding the picture (0 = none)
+    unsigned int framebuffer = 0;    // GL framebuffer drawing into texture (0 = none)
+    int width = 0;                   // px, size of the picture the texture holds (0 = none)
+    int height = 0;                  // px
+    TextureSize allocated = {0, 0};  // px, storage of texture (0 x 0 = none)
+    CarryWay way = CarryWay::none;   // how this (or the latest) hyperspace frame is carried
+};
+Picture picture;
+
+int sizeCap = 0;  // px, the test hook's cap on a texture side; 0 = no cap
 
 // Framebuffer-object entry points, looked up once from the driver.
 struct FramebufferCalls {
@@ -34,10 +46,10 @@ struct FramebufferCalls {
 };
 FramebufferCalls framebufferCalls = {};
 
-int driverHasFramebuffers() {
+Answer driverHasFramebuffers() {
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (extensions == nullptr || std::strstr(extensions, "GL_EXT_framebuffer_object") == nullptr) {
-        return 0;
+        return Answer::no;
     }
     framebufferCalls.generate =
         reinterpret_cast<PFNGLGENFRAMEBUFFERSEXTPROC>(glutGetProcAddress("glGenFramebuffersEXT"));
@@ -51,14 +63,14 @@ int driverHasFramebuffers() {
         glutGetProcAddress("glDeleteFramebuffersEXT"));
     return framebufferCalls.generate && framebufferCalls.bind && framebufferCalls.attachTexture &&
                    framebufferCalls.status && framebufferCalls.remove
-               ? 1
-               : 0;
+               ? Answer::yes
+               : Answer::no;
 }
 
 // The texture side for a picture side of size px, or 0 if there is none.
-int textureSide(int size, int sizeLimit, int anySize) {
+int textureSide(int size, int sizeLimit, bool anySize) {
     if (size <= 0 || size > sizeLimit) return 0;
-    if (anySize != 0) return size;
+    if (anySize) return size;
     long long side = 1;  // wide enough for the doubling past any int limit
     while (side < size) side *= 2;
     return side <= sizeLimit ? static_cast<int>(side) : 0;
@@ -67,20 +79,20 @@ int textureSide(int size, int sizeLimit, int anySize) {
 // What the driver can make: framebuffer objects, the largest texture, sides of any size
 // (from GL 2.0 on, or with the extension). Asked once.
 void askDriver() {
-    if (framebufferSupport < 0) framebufferSupport = driverHasFramebuffers();
-    if (pictureAnySize < 0) {
+    if (driver.framebuffers == Answer::notAsked) driver.framebuffers = driverHasFramebuffers();
+    if (driver.anySize == Answer::notAsked) {
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         const long major = version != nullptr ? std::strtol(version, nullptr, 10) : 0;
         const bool extension =
             extensions != nullptr &&
             std::strstr(extensions, "GL_ARB_texture_non_power_of_two") != nullptr;
-        pictureAnySize = major >= 2 || extension ? 1 : 0;
+        driver.anySize = major >= 2 || extension ? Answer::yes : Answer::no;
     }
-    if (pictureSizeLimit <= 0) {
+    if (driver.sizeLimit <= 0) {
         GLint limit = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
-        pictureSizeLimit = limit;
+        driver.sizeLimit = limit;
     }
 }
 
@@ -89,15 +101,14 @@ void askDriver() {
 // is above the driver's limit (or the cap), or the driver refuses it when asked with a
 // proxy texture first, so that no failed allocation raises a GL error.
 int prepareTexture() {
-    const int sizeLimit =
-        pictureSizeCap > 0 && pictureSizeCap < pictureSizeLimit ? pictureSizeCap : pictureSizeLimit;
+    const int sizeLimit = sizeCap > 0 && sizeCap < driver.sizeLimit ? sizeCap : driver.sizeLimit;
     const TextureSize size =
-        carriedTextureSize(windowWidth, windowHeight, sizeLimit, pictureAnySize);
+        carriedTextureSize(windowWidth, windowHeight, sizeLimit, driver.anySize == Answer::yes);
     if (size.width == 0) return 0;
 
-    if (pictureTexture == 0) glGenTextures(1, &pictureTexture);
-    glBindTexture(GL_TEXTURE_2D, pictureTexture);  // the picture's texture, for the copy
-    if (size.width == pictureTextureWidth && size.height == pictureTextureHeight) return 1;
+    if (picture.texture == 0) glGenTextures(1, &picture.texture);
+    glBindTexture(GL_TEXTURE_2D, picture.texture);  // the picture's texture, for the copy
+    if (size.width == picture.allocated.width && size.height == picture.allocated.height) return 1;
 
     forgetPicture();
     // The proxy allocates nothing and raises no error; it tells whether the real one would work.
@@ -117,27 +128,26 @@ int prepareTexture() {
     GLint allocatedWidth = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &allocatedWidth);
     const bool allocated = allocatedWidth == size.width;
-    pictureTextureWidth = allocated ? size.width : 0;
-    pictureTextureHeight = allocated ? size.height : 0;
+    picture.allocated = allocated ? size : TextureSize{0, 0};
     return allocated ? 1 : 0;
 }
 
 // Framebuffer path: the framebuffer that draws into the texture, or 0 if the driver
 // refuses it (then the copy path takes over for good).
 unsigned int pictureTarget() {
-    if (pictureFramebuffer == 0) {
-        framebufferCalls.generate(1, &pictureFramebuffer);
-        framebufferCalls.bind(GL_FRAMEBUFFER_EXT, pictureFramebuffer);
+    if (picture.framebuffer == 0) {
+        framebufferCalls.generate(1, &picture.framebuffer);
+        framebufferCalls.bind(GL_FRAMEBUFFER_EXT, picture.framebuffer);
         framebufferCalls.attachTexture(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
-                                       pictureTexture, 0);
+                                       picture.texture, 0);
         if (framebufferCalls.status(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT) {
             framebufferCalls.bind(GL_FRAMEBUFFER_EXT, 0);
-            framebufferCalls.remove(1, &pictureFramebuffer);
-            pictureFramebuffer = 0;
-            framebufferSupport = 0;
+            framebufferCalls.remove(1, &picture.framebuffer);
+            picture.framebuffer = 0;
+            driver.framebuffers = Answer::no;
         }
     }
-    return pictureFramebuffer;
+    return picture.framebuffer;
 }
 
 // Draws the picture over the whole window as one quad, texel for pixel, replacing what
@@ -151,9 +161,9 @@ void drawPicture() {
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glViewport(0, 0, pictureWidth, pictureHeight);
+    glViewport(0, 0, picture.width, picture.height);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, pictureTexture);
+    glBindTexture(GL_TEXTURE_2D, picture.texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 
     glMatrixMode(GL_PROJECTION);
@@ -163,8 +173,8 @@ void drawPicture() {
     glPushMatrix();
     glLoadIdentity();
 
-    const float s = static_cast<float>(pictureWidth) / pictureTextureWidth;
-    const float t = static_cast<float>(pictureHeight) / pictureTextureHeight;
+    const float s = static_cast<float>(picture.width) / picture.allocated.width;
+    const float t = static_cast<float>(picture.height) / picture.allocated.height;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
@@ -185,14 +195,14 @@ void drawPicture() {
 }
 
 bool pictureMatchesWindow() {
-    return pictureWidth > 0 && pictureHeight > 0 && pictureWidth == windowWidth &&
-           pictureHeight == windowHeight;
+    return picture.width > 0 && picture.height > 0 && picture.width == windowWidth &&
+           picture.height == windowHeight;
 }
 
 }  // namespace
 
 int beginCarriedPicture() {
-    carryWay = 0;
+    picture.way = CarryWay::none;
     if (windowWidth <= 0 || windowHeight <= 0) return 0;
     askDriver();
 
@@ -203,37 +213,35 @@ int beginCarriedPicture() {
         return 1;
     }
 
-    if (framebufferSupport == 1 && pictureTarget() != 0) {
-        carryWay = 2;
-        framebufferCalls.bind(GL_FRAMEBUFFER_EXT, pictureFramebuffer);
+    if (driver.framebuffers == Answer::yes && pictureTarget() != 0) {
+        picture.way = CarryWay::framebuffer;
+        framebufferCalls.bind(GL_FRAMEBUFFER_EXT, picture.framebuffer);
         const int carried = pictureMatchesWindow() ? 1 : 0;
-        pictureWidth = windowWidth;  // from now on the texture holds this frame
-        pictureHeight = windowHeight;
+        picture.width = windowWidth;  // from now on the texture holds this frame
+        picture.height = windowHeight;
         return carried;
     }
 
-    carryWay = 1;
+    picture.way = CarryWay::copy;
     if (!pictureMatchesWindow()) return 0;
     drawPicture();
     return 1;
 }
 
 void endCarriedPicture() {
-    const int way = carryWay;
-    carryWay = 0;
-    if (way == 2) {
+    if (picture.way == CarryWay::framebuffer) {
         framebufferCalls.bind(GL_FRAMEBUFFER_EXT, 0);
         drawPicture();
-    } else if (way == 1) {
-        glBindTexture(GL_TEXTURE_2D, pictureTexture);  // the copy's destination
+    } else if (picture.way == CarryWay::copy) {
+        glBindTexture(GL_TEXTURE_2D, picture.texture);  // the copy's destination
         glReadBuffer(GL_BACK);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, windowWidth, windowHeight);
-        pictureWidth = windowWidth;
-        pictureHeight = windowHeight;
+        picture.width = windowWidth;
+        picture.height = windowHeight;
     }
 }
 
-TextureSize carriedTextureSize(int width, int height, int sizeLimit, int anySize) {
+TextureSize carriedTextureSize(int width, int height, int sizeLimit, bool anySize) {
     const int textureWidth = textureSide(width, sizeLimit, anySize);
     const int textureHeight = textureSide(height, sizeLimit, anySize);
     if (textureWidth == 0 || textureHeight == 0) return {0, 0};
@@ -241,22 +249,29 @@ TextureSize carriedTextureSize(int width, int height, int sizeLimit, int anySize
 }
 
 void forgetPicture() {
-    pictureWidth = 0;
-    pictureHeight = 0;
+    picture.width = 0;
+    picture.height = 0;
 }
 
 void releasePicture() {
-    if (pictureFramebuffer != 0) {
+    if (picture.framebuffer != 0) {
         framebufferCalls.bind(GL_FRAMEBUFFER_EXT, 0);
-        framebufferCalls.remove(1, &pictureFramebuffer);
+        framebufferCalls.remove(1, &picture.framebuffer);
     }
-    if (pictureTexture != 0) glDeleteTextures(1, &pictureTexture);
-    pictureFramebuffer = 0;
-    pictureTexture = 0;
-    carryWay = 0;
-    pictureTextureWidth = 0;
-    pictureTextureHeight = 0;
-    forgetPicture();
+    if (picture.texture != 0) glDeleteTextures(1, &picture.texture);
+    picture = Picture();
 }
+
+// --- Test hooks ---
+
+CarryWay lastCarryWay() { return picture.way; }
+
+void carryByCopyOnly(bool copyOnly) {
+    driver.framebuffers = copyOnly ? Answer::no : Answer::notAsked;
+}
+
+void capPictureSize(int side) { sizeCap = side; }
+
+TextureSize allocatedPictureSize() { return picture.allocated; }
 
 }  // namespace vornelt

@@ -5,36 +5,12 @@
 // finished frame is copied into the texture and drawn back at the start of the next.
 // A window larger than any texture the driver can make (very wide or tall screens) is
 // not carried: its frames are drawn over the back buffer as the swap left it.
+// The texture, the framebuffer and what the driver offers are kept in hyperspace.cpp.
 #pragma once
 
 namespace vornelt {
 
-extern unsigned int pictureTexture;      // GL texture name holding the carried picture (0 = none)
-extern unsigned int pictureFramebuffer;  // GL framebuffer drawing into pictureTexture (0 = none)
-extern int pictureWidth;                 // px, size of the picture the texture holds (0 = none)
-extern int pictureHeight;                // px
-extern int pictureTextureWidth;          // px, allocated size of pictureTexture (0 = no storage)
-extern int pictureTextureHeight;         // px
-extern int framebufferSupport;           // -1 not yet asked, 0 copy instead, 1 framebuffer objects
-extern int pictureSizeLimit;             // px, the driver's largest texture side; 0 = not yet asked
-extern int pictureAnySize;               // -1 not yet asked, 0 power-of-two sides only, 1 any size
-// px, a texture side that the carried picture may not exceed even where the driver allows
-// more; 0 = no cap. Tests set it below the window's size to reach the uncarried path on
-// any driver.
-extern int pictureSizeCap;
-extern int carryWay;  // how this hyperspace frame is carried: 0 not, 1 copy, 2 framebuffer
-
-// Size of a texture, px; 0 x 0 = none.
-struct TextureSize {
-    int width;
-    int height;
-};
-
-// The texture that carries a width x height picture: the picture's own size where the
-// driver takes any size (anySize = 1), else each side rounded up to a power of two;
-// 0 x 0 when a side would exceed sizeLimit (or the picture is empty): then no single
-// texture can carry it.
-TextureSize carriedTextureSize(int width, int height, int sizeLimit, int anySize);
+// --- The frame's calls (need the GL context) ---
 
 // Start of a hyperspace frame: directs drawing at the carried picture. Returns 1 when
 // the frame is to be drawn over what is there (the previous frame's picture, or the
@@ -46,5 +22,40 @@ void endCarriedPicture();
 void forgetPicture();
 // Deletes the texture and the framebuffer.
 void releasePicture();
+
+// --- Texture size (no GL context needed) ---
+
+// Size of a texture, px; 0 x 0 = none.
+struct TextureSize {
+    int width;
+    int height;
+};
+
+// The texture that carries a width x height picture: the picture's own size where the
+// driver takes any size, else each side rounded up to a power of two; 0 x 0 when a side
+// would exceed sizeLimit (or the picture is empty): then no single texture can carry it.
+TextureSize carriedTextureSize(int width, int height, int sizeLimit, bool anySize);
+
+// --- Test hooks: the paths that this driver and window would not take by themselves ---
+
+// How a hyperspace frame's picture is carried to the next frame.
+enum class CarryWay {
+    none,         // not carried: drawn over the back buffer as the swap left it
+    copy,         // copied into the texture at the frame's end, drawn back at the next start
+    framebuffer,  // drawn straight into the texture
+};
+// The way the latest hyperspace frame was carried; none before the first one and after
+// releasePicture.
+CarryWay lastCarryWay();
+// From the next hyperspace frame on: copy every frame, as on a driver without
+// framebuffer objects (copyOnly true); or carry as the driver allows, asking it again
+// (false, as at start-up).
+void carryByCopyOnly(bool copyOnly);
+// px, a texture side that the carried picture may not exceed even where the driver
+// allows more; 0 = no cap (as at start-up). Set below the window's size, it reaches the
+// uncarried path on any driver.
+void capPictureSize(int side);
+// px, the storage allocated for the carried picture; 0 x 0 = none.
+TextureSize allocatedPictureSize();
 
 }  // namespace vornelt

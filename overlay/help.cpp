@@ -7,13 +7,12 @@ namespace vornelt {
 
 void drawHelpScreen() {
     // The help lines must never become the stored message.
-    messageOverlay.rememberText = 0;
+    const UnrememberedText unremembered(messageOverlay);
     HelpEntry entries[helpEntryCount];
     layoutHelpScreen(windowHeight, entries);
     for (const HelpEntry& entry : entries) {
         messageOverlay.drawText(entry.text, entry.x, entry.y, entry.size);
     }
-    messageOverlay.rememberText = 1;
 }
 
 }  // namespace vornelt

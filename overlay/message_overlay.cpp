@@ -29,25 +29,27 @@ MessageOverlay::MessageOverlay()
 
 MessageOverlay::~MessageOverlay() {}
 
+void MessageOverlay::showOnMessageLine(const char* line, int x) {
+    drawText(line, static_cast<short>(x), static_cast<short>(messageY), messageGlyphSize);
+    expiryTime = clockSeconds() + messageLifetime;
+}
+
 void MessageOverlay::post(const char* text) {
     char buffer[messageBufferSize];
     std::snprintf(buffer, sizeof buffer, "%s", text);  // the text, never a format
-    drawText(buffer, static_cast<short>(messageX), static_cast<short>(messageY), messageGlyphSize);
-    expiryTime = clockSeconds() + messageLifetime;
+    showOnMessageLine(buffer, messageX);
 }
 
 void MessageOverlay::postInt(const char* format, int value) {
     char buffer[messageBufferSize];
     std::snprintf(buffer, sizeof buffer, format, value);
-    drawText(buffer, static_cast<short>(messageX), static_cast<short>(messageY), messageGlyphSize);
-    expiryTime = clockSeconds() + messageLifetime;
+    showOnMessageLine(buffer, messageX);
 }
 
 void MessageOverlay::postReal(const char* format, double value) {
     char buffer[messageBufferSize];
     std::snprintf(buffer, sizeof buffer, format, value);
-    drawText(buffer, static_cast<short>(messageX), static_cast<short>(messageY), messageGlyphSize);
-    expiryTime = clockSeconds() + messageLifetime;
+    showOnMessageLine(buffer, messageX);
 }
 
 void MessageOverlay::redraw() {
@@ -61,27 +63,23 @@ void MessageOverlay::redraw() {
 }
 
 void MessageOverlay::drawFrameRate(int rate) {
-    rememberText = 0;
+    const UnrememberedText unremembered(*this);
     char line[messageBufferSize];
     formatFrameRate(line, rate);
     drawText(line, static_cast<short>(windowWidth - frameRateOffset), static_cast<short>(messageY),
              messageGlyphSize);
-    rememberText = 1;
 }
 
 void MessageOverlay::checkGlError() {
-    rememberText = 0;
+    const UnrememberedText unremembered(*this);
     const GLenum code = glGetError();
     if (code != GL_NO_ERROR) {
         const char* description = reinterpret_cast<const char*>(gluErrorString(code));
         char line[messageBufferSize];
         formatGlError(line, code, description);
-        const int x = static_cast<int>(windowWidth * errorLineX);
-        drawText(line, static_cast<short>(x), static_cast<short>(messageY), messageGlyphSize);
-        // The last posted message comes back for the next three seconds.
-        expiryTime = clockSeconds() + messageLifetime;
+        // Drawn once; the last posted message comes back for the next three seconds.
+        showOnMessageLine(line, static_cast<int>(windowWidth * errorLineX));
     }
-    rememberText = 1;
 }
 
 }  // namespace vornelt

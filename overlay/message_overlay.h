@@ -20,7 +20,7 @@ public:
     virtual ~MessageOverlay();
 
     // Draws text in window pixels: x from the left edge, y from the top edge down to
-    // the lower edge of the glyphs; size is the glyph height in pixels. With
+    // the lower edge of the glyphs; size is the glyph height in pixels. Then, with
     // rememberText set, the text and its position become lastText, lastTextX, lastTextY.
     // Expects GL_MODELVIEW to be the current matrix. Restores the modelview matrix, the
     // viewport and the polygon mode; leaves changed: the projection matrix (an
@@ -31,8 +31,8 @@ public:
     void drawText(const char* text, short x, short y, float size);
 
     // Draw a message on the message line at once and keep it (lastText) to be redrawn
-    // until expiryTime, messageLifetime from now. postInt and postReal format value
-    // with format first.
+    // until expiryTime, messageLifetime from now (showOnMessageLine). postInt and
+    // postReal format value with format first.
     void post(const char* text);
     void postInt(const char* format, int value);
     void postReal(const char* format, double value);
@@ -48,9 +48,9 @@ public:
     int messageY;   // px from the top edge to the glyphs' lower edge; 25, likewise
     int lastTextX;  // px, position of lastText; written by drawText
     int lastTextY;  // px
-    // Flag: drawText stores what it draws. Cleared, and set back afterwards, around the
-    // texts that are not messages: drawFrameRate, checkGlError, drawHelpScreen and the
-    // title in drawFrame.
+    // Flag: drawText stores what it draws. Cleared by an UnrememberedText (below) while
+    // the texts that are not messages are drawn: drawFrameRate, checkGlError,
+    // drawHelpScreen and the title in drawFrame.
     int rememberText;
     // s on the frame clock; 0 = no message pending. Written by post, postInt, postReal
     // and checkGlError (now + messageLifetime) and by redraw (0, once expired).
@@ -58,6 +58,30 @@ public:
     float textColour[4];  // RGBA of all overlay text; white, set by the constructor only
     char lastText[messageBufferSize];  // the stored message, zero-terminated; written by drawText
     unsigned int fontTexture;  // GL texture name of the glyph sheet; written by createTextures
+
+private:
+    // drawText's two steps (text.cpp): the glyphs, and the copy into lastText.
+    void drawGlyphs(const char* text, short x, short y, float size);
+    void remember(const char* text, short x, short y);
+    // The one way onto the message line: draws line on the message row from x px, and
+    // keeps the line up (expiryTime) for messageLifetime from now. A remembered line
+    // stays there itself; one drawn unremembered brings back lastText.
+    void showOnMessageLine(const char* line, int x);
+};
+
+// While one of these lives, nothing drawText draws on its overlay is remembered: it
+// clears rememberText, and sets it back to 1 (not to the value it found) when it goes.
+class UnrememberedText {
+public:
+    explicit UnrememberedText(MessageOverlay& textOverlay) : overlay(textOverlay) {
+        overlay.rememberText = 0;
+    }
+    ~UnrememberedText() { overlay.rememberText = 1; }
+    UnrememberedText(const UnrememberedText&) = delete;
+    UnrememberedText& operator=(const UnrememberedText&) = delete;
+
+private:
+    MessageOverlay& overlay;
 };
 
 extern MessageOverlay messageOverlay;  // the one instance (defined in app/objects.cpp)

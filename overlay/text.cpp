@@ -9,6 +9,11 @@
 namespace vornelt {
 
 void MessageOverlay::drawText(const char* text, short x, short y, float size) {
+    drawGlyphs(text, x, y, size);
+    if (rememberText != 0) remember(text, x, y);
+}
+
+void MessageOverlay::drawGlyphs(const char* text, short x, short y, float size) {
     // The window is asked at every call: text follows a resize at once.
     short penX = x;
     const short penY = static_cast<short>(glutGet(GLUT_WINDOW_HEIGHT) - y);
@@ -59,17 +64,16 @@ void MessageOverlay::drawText(const char* text, short x, short y, float size) {
     glDisable(GL_ALPHA_TEST);
     glPopAttrib();  // polygon mode
     glDepthMask(GL_TRUE);
+}
 
-    if (rememberText != 0) {
-        lastTextX = x;
-        lastTextY = y;
-        if (text != lastText) {
-            const size_t stored =
-                static_cast<size_t>(length < messageBufferSize ? length : messageBufferSize - 1);
-            std::memmove(lastText, text, stored);
-            lastText[stored] = '\0';
-        }
-    }
+void MessageOverlay::remember(const char* text, short x, short y) {
+    lastTextX = x;
+    lastTextY = y;
+    if (text == lastText) return;  // redrawn: already stored
+    const size_t length = std::strlen(text);
+    const size_t stored = length < messageBufferSize ? length : messageBufferSize - 1;
+    std::memmove(lastText, text, stored);
+    lastText[stored] = '\0';
 }
 
 }  // namespace vornelt

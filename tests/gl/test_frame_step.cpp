@@ -4,121 +4,40 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
 
+#include "app/clock.h"
 #include "app/frame.h"
 #include "app/hyperspace.h"
 #include "app/projection.h"
-#include "app/window.h"
 #include "controls/keys.h"
-#include "controls/oscillators.h"
 #include "controls/settings.h"
-#include "overlay/message_overlay.h"
-#include "sim/cloud.h"
-#include "support/clock_reset.h"
-#include "support/gl_window.h"
-#include "support/picture.h"
-#include "textures/texture_table.h"
+#include "support/frame_fixture.h"
 
 namespace vornelt {
 namespace {
 
-using test::testWindowHeight;
-using test::testWindowWidth;
-
-class FrameStep : public ::testing::Test {
-protected:
-    // The program initialises its scene once; so does this executable, whichever of
-    // its suites comes first (the textures are created only once).
-    static void SetUpTestSuite() {
-        handleReshape(testWindowWidth, testWindowHeight);
-        if (textureCount == 0) {
-            test::restartFrameClock();
-            initialiseScene();
-        }
-    }
-
-    void SetUp() override {
-        test::restartFrameClock();
-        resetSettings();
-        seedOscillators(oscillatorCount);
-        messageOverlay.fontTexture = 0;  // untextured text: solid white rectangles
-        messageOverlay.expiryTime = 0.0;
-        releasePicture();
-        framebufferSupport = -1;
-    }
-
-    // One frame at the virtual time ms, then the swap; the back buffer is then
-    // spoiled with magenta, as a driver that keeps nothing across swaps might leave it.
-    void frameAt(int ms, bool spoil = true) {
-        advanceClock(ms);
-        frameStep();
-        lastFrame = test::Picture();
-        glutSwapBuffers();
-        if (spoil) {
-            glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        }
-    }
-
-    bool white(int x, int yFromTop) const { return lastFrame.white(x, yFromTop); }
-    int magentaPixels() const {
-        int count = 0;
-        for (size_t i = 0; i < lastFrame.rgb.size(); i += 3) {
-            count +=
-                lastFrame.rgb[i] == 255 && lastFrame.rgb[i + 1] == 0 && lastFrame.rgb[i + 2] == 255;
-        }
-        return count;
-    }
-
-    test::Picture lastFrame;
-};
-
-// The title "Vornelt" is drawn at y = nowSeconds / 8 * 768 from the top, glyph
-// height 40, from x = 51: at 1 s its glyphs cover rows 56..96, at 2 s rows 152..192.
-constexpr int titleX = 60;
-constexpr int titleRowAt1s = 76;
-constexpr int titleRowAt2s = 172;
-constexpr int titleRowAt3s = 268;
+using FrameStep = test::FrameFixture;
+using CarriedPicture = test::CarriedFrames;  // hyperspace both ways
+INSTANTIATE_TEST_SUITE_P(Ways, CarriedPicture, test::carryWays, test::carryWayName);
 
 TEST_F(FrameStep, ClearedFramesShowOnlyTheCurrentTitle) {
     frameAt(1000);
-    EXPECT_TRUE(white(titleX, titleRowAt1s));
+    EXPECT_TRUE(white(titleX, titleRow[1]));
     frameAt(2000);
-    EXPECT_TRUE(white(titleX, titleRowAt2s));
-    EXPECT_FALSE(white(titleX, titleRowAt1s));
+    EXPECT_TRUE(white(titleX, titleRow[2]));
+    EXPECT_FALSE(white(titleX, titleRow[1]));
     EXPECT_EQ(magentaPixels(), 0);
 }
-
-// Hyperspace both ways: drawing into a framebuffer object (what this driver offers) and
-// copying each finished frame (what a driver without them gets).
-class CarriedPicture : public FrameStep, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override {
-        FrameStep::SetUp();
-        framebufferSupport = GetParam();
-    }
-};
-
-INSTANTIATE_TEST_SUITE_P(Ways, CarriedPicture, ::testing::Values(-1, 0),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param < 0 ? std::string("AskTheDriver")
-                                                   : std::string("CopyEachFrame");
-                         });
 
 TEST_P(CarriedPicture, HyperspaceKeepsTrailsWhateverTheSwapLeaves) {
     simSettings.blanking = 0;
     frameAt(1000);
     frameAt(2000);
-    EXPECT_TRUE(white(titleX, titleRowAt1s));  // the earlier title is still there
-    EXPECT_TRUE(white(titleX, titleRowAt2s));
+    EXPECT_TRUE(white(titleX, titleRow[1]));  // the earlier title is still there
+    EXPECT_TRUE(white(titleX, titleRow[2]));
     EXPECT_EQ(magentaPixels(), 0);  // nothing of the spoiled back buffer shows
-    if (GetParam() < 0) {
-        EXPECT_NE(pictureFramebuffer, 0u) << "this driver offers framebuffer objects";
-    } else {
-        EXPECT_EQ(pictureFramebuffer, 0u);
-    }
+    // Asked, this driver offers framebuffer objects.
+    EXPECT_EQ(lastCarryWay(), GetParam());
 }
 
 TEST_P(CarriedPicture, ForcedClearWipesOneFrameEvenInHyperspace) {
@@ -126,12 +45,12 @@ TEST_P(CarriedPicture, ForcedClearWipesOneFrameEvenInHyperspace) {
     frameAt(1000);
     forceClear = 1;
     frameAt(2000);
-    EXPECT_FALSE(white(titleX, titleRowAt1s));
-    EXPECT_TRUE(white(titleX, titleRowAt2s));
+    EXPECT_FALSE(white(titleX, titleRow[1]));
+    EXPECT_TRUE(white(titleX, titleRow[2]));
     EXPECT_EQ(forceClear, 0);
     frameAt(3000);  // the trail builds up again from the cleared frame
-    EXPECT_TRUE(white(titleX, titleRowAt2s));
-    EXPECT_TRUE(white(titleX, titleRowAt3s));
+    EXPECT_TRUE(white(titleX, titleRow[2]));
+    EXPECT_TRUE(white(titleX, titleRow[3]));
     EXPECT_EQ(magentaPixels(), 0);
 }
 
@@ -142,7 +61,7 @@ TEST_P(CarriedPicture, LeavingAndReenteringHyperspaceStartsFromACleanPicture) {
     frameAt(2000);
     simSettings.blanking = 0;
     frameAt(3000);
-    EXPECT_FALSE(white(titleX, titleRowAt1s));  // not carried over the cleared frames
+    EXPECT_FALSE(white(titleX, titleRow[1]));  // not carried over the cleared frames
     EXPECT_EQ(magentaPixels(), 0);
 }
 
@@ -209,7 +128,7 @@ TEST_F(FrameStep, ResetDuringTheFadeOutCancelsTheQuit) {
     frameAt(21000);
     EXPECT_NEAR(brightness, 0.5f, 1e-3);
     resetSettings();
-    for (int ms = 21016; ms < 25000; ms += 16) frameAt(ms, false);
+    for (int ms = 21016; ms < 25000; ms += 16) frameAt(ms, After::swap);
     EXPECT_EQ(quitTime, 0.0f);  // still running, no fade
 }
 

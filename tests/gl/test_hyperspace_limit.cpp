@@ -8,17 +8,11 @@
 
 #include <string>
 
-#include "app/frame.h"
 #include "app/hyperspace.h"
-#include "app/window.h"
-#include "controls/keys.h"
-#include "controls/oscillators.h"
 #include "controls/settings.h"
-#include "overlay/message_overlay.h"
-#include "support/clock_reset.h"
+#include "support/frame_fixture.h"
 #include "support/gl_window.h"
 #include "support/picture.h"
-#include "textures/texture_table.h"
 
 namespace vornelt {
 namespace {
@@ -39,14 +33,10 @@ void GLAPIENTRY noteGlError(GLenum, GLenum type, GLuint, GLenum, GLsizei, const 
 
 constexpr int cappedSide = 512;  // px, below the test window's width and height
 
-class HyperspaceLimit : public ::testing::TestWithParam<int> {
+class HyperspaceLimit : public test::CarriedFrames {
 protected:
     static void SetUpTestSuite() {
-        handleReshape(testWindowWidth, testWindowHeight);
-        if (textureCount == 0) {
-            test::restartFrameClock();
-            initialiseScene();
-        }
+        CarriedFrames::SetUpTestSuite();
         const auto callback = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(
             glutGetProcAddress("glDebugMessageCallback"));
         ASSERT_NE(callback, nullptr) << "the driver has no debug output";
@@ -56,39 +46,13 @@ protected:
     }
 
     void SetUp() override {
-        test::restartFrameClock();
-        resetSettings();
-        seedOscillators(oscillatorCount);
-        messageOverlay.fontTexture = 0;  // untextured text: solid white rectangles
-        messageOverlay.expiryTime = 0.0;
-        releasePicture();
-        framebufferSupport = GetParam();
-        pictureSizeCap = 0;
+        CarriedFrames::SetUp();
         glErrorCount = 0;
         firstGlError.clear();
         test::clearToBlack();
     }
 
-    void TearDown() override { pictureSizeCap = 0; }
-
-    enum class After { keep, swapAndSpoil };
-
-    // One frame at the virtual time ms, read back. swapAndSpoil then swaps the buffers
-    // and fills the back buffer with magenta, as a driver that keeps nothing across
-    // swaps might leave it; keep leaves the finished frame in the back buffer.
-    void frameAt(int ms, After after) {
-        advanceClock(ms);
-        frameStep();
-        lastFrame = test::Picture();
-        if (after == After::swapAndSpoil) {
-            glutSwapBuffers();
-            glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        }
-    }
-
-    bool titleAt(int row) const { return lastFrame.white(titleX, row); }
+    bool titleAt(int row) const { return white(titleX, row); }
     double whiteFraction() const {
         long count = 0;
         for (int y = 0; y < testWindowHeight; ++y) {
@@ -96,46 +60,28 @@ protected:
         }
         return static_cast<double>(count) / (testWindowWidth * testWindowHeight);
     }
-    int magentaPixels() const {
-        int count = 0;
-        for (size_t i = 0; i < lastFrame.rgb.size(); i += 3) {
-            count +=
-                lastFrame.rgb[i] == 255 && lastFrame.rgb[i + 1] == 0 && lastFrame.rgb[i + 2] == 255;
-        }
-        return count;
-    }
-
-    // The title "Vornelt" slides down by 96 rows a second from x = 51, glyphs 40 high;
-    // a row inside its glyphs at 1 s, 2 s, ... 6 s.
-    static constexpr int titleX = 60;
-    static constexpr int titleRow[7] = {0, 76, 172, 268, 364, 460, 556};
-
-    test::Picture lastFrame;
 };
 
-INSTANTIATE_TEST_SUITE_P(Ways, HyperspaceLimit, ::testing::Values(-1, 0),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param < 0 ? std::string("AskTheDriver")
-                                                   : std::string("CopyEachFrame");
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, HyperspaceLimit, test::carryWays, test::carryWayName);
 
 TEST_P(HyperspaceLimit, TooLargeAPictureIsDrawnOverTheBackBufferAndCarriedAgainOnceItFits) {
     simSettings.blanking = 0;
 
     // Too large from the first hyperspace frame: no texture storage is made, nothing is
     // cleared, the titles pile up in the back buffer, and the screen is not washed out.
-    pictureSizeCap = cappedSide;
+    capPictureSize(cappedSide);
     frameAt(1000, After::keep);
     frameAt(2000, After::keep);
     EXPECT_TRUE(titleAt(titleRow[1]));
     EXPECT_TRUE(titleAt(titleRow[2]));
     EXPECT_LT(whiteFraction(), 0.05);
-    EXPECT_EQ(pictureTextureWidth, 0);
+    EXPECT_EQ(lastCarryWay(), CarryWay::none);
+    EXPECT_EQ(allocatedPictureSize().width, 0);
     EXPECT_EQ(glErrorCount, 0) << firstGlError;
 
     // It fits again: carried from a cleared picture, whatever the swap leaves, in a
-    // texture of the window's own size where the driver takes any size.
-    pictureSizeCap = 0;
+    // texture of the window's own size (this driver takes any size).
+    capPictureSize(0);
     frameAt(3000, After::swapAndSpoil);
     EXPECT_FALSE(titleAt(titleRow[2]));
     EXPECT_TRUE(titleAt(titleRow[3]));
@@ -143,13 +89,12 @@ TEST_P(HyperspaceLimit, TooLargeAPictureIsDrawnOverTheBackBufferAndCarriedAgainO
     EXPECT_TRUE(titleAt(titleRow[3]));
     EXPECT_TRUE(titleAt(titleRow[4]));
     EXPECT_EQ(magentaPixels(), 0);
-    if (pictureAnySize == 1) {
-        EXPECT_EQ(pictureTextureWidth, testWindowWidth);
-        EXPECT_EQ(pictureTextureHeight, testWindowHeight);
-    }
+    EXPECT_EQ(lastCarryWay(), GetParam());
+    EXPECT_EQ(allocatedPictureSize().width, testWindowWidth);
+    EXPECT_EQ(allocatedPictureSize().height, testWindowHeight);
 
     // Too large again in the middle of hyperspace: drawn over the back buffer as it is.
-    pictureSizeCap = cappedSide;
+    capPictureSize(cappedSide);
     frameAt(5000, After::keep);
     EXPECT_TRUE(titleAt(titleRow[4]));
     EXPECT_TRUE(titleAt(titleRow[5]));
@@ -157,7 +102,7 @@ TEST_P(HyperspaceLimit, TooLargeAPictureIsDrawnOverTheBackBufferAndCarriedAgainO
 
     // And carried once more: the picture kept from before (the titles of 3 s and 4 s)
     // does not come back.
-    pictureSizeCap = 0;
+    capPictureSize(0);
     frameAt(6000, After::swapAndSpoil);
     EXPECT_FALSE(titleAt(titleRow[3]));
     EXPECT_FALSE(titleAt(titleRow[4]));

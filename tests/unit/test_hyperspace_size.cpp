@@ -10,7 +10,8 @@ namespace {
 
 TEST(HyperspaceTextureSize, FromWindowSizeDriverLimitAndSizeSupport) {
     struct Case {
-        int width, height, sizeLimit, anySize;
+        int width, height, sizeLimit;
+        bool anySize;
         int textureWidth, textureHeight;  // 0 x 0: no texture can carry the picture
     };
     const Case cases[] = {
