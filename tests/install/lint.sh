@@ -48,7 +48,6 @@ missing=$(LC_ALL=C comm -23 <(echo "$handled") <(echo "$documented"))
 [[ -z $missing ]] || fail "keys the program handles but the manual page does not list: $(echo $missing)"
 [[ $(wc -l <<<"$handled") -ge 30 ]] || fail "found only $(wc -l <<<"$handled") keys in keys.cpp: $(echo $handled)"
 echo "-- manual page lists all $(wc -l <<<"$handled") keys: $(echo $handled)"
-echo "PASS"
 
 # The software-centre listing: appstreamcli finds nothing to say about it offline (no
 # error, warning or hint: --strict fails on any but the pedantic ones), its file is named
@@ -67,3 +66,4 @@ launchable=$(sed -n 's|^ *<launchable type="desktop-id">\(.*\)</launchable> *$|\
 grep -q "^share/applications/$launchable\$" "$src/tests/install/expected_files.txt" ||
   fail "the listing launches $launchable, which is not installed"
 echo "-- listing $id valid ($(tail -n 1 <<<"$out")), launches $launchable"
+echo "PASS"
