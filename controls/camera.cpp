@@ -83,11 +83,6 @@ void transformCamera() {
     glTranslatef(static_cast<float>(-posX), static_cast<float>(-posY), static_cast<float>(-posZ));
 }
 
-void applyCamera() {
-    updateCameraPose();
-    transformCamera();
-}
-
 void steerCamera() {
     if (arrowKeys == 0) return;
     const float step = static_cast<float>(steeringSpeed * frameDelta);
