@@ -41,6 +41,8 @@ void handleSpecialKeyUp(int key, int x, int y);
 // either case. No key is in two tables.
 
 // The keys handleKey carries out itself: Escape (27), Space, "?" and "/", "F", "L", "R".
+// Listed for the key list and the tests, which check that a key outside the tables and
+// this list does nothing: a key added to handleKey's own cases belongs here too.
 constexpr int ownKeyCount = 7;
 extern const unsigned char ownKeys[ownKeyCount];
 
