@@ -30,7 +30,17 @@ void startQuit() {
 
 namespace {
 
+constexpr double reseedChance = 0.1;  // per frame, of a fresh seed from the clock
+
+// A frame delta above longestFrameDelta (a stall, a slow start) counts as stallFrameDelta.
+constexpr double longestFrameDelta = 0.1;  // s
+constexpr float stallFrameDelta = 0.05f;   // s
+
+constexpr double frameRateInterval = 1.0;  // s between two publications of frameRate
+
 constexpr double fadeInSeconds = 3.0;      // the particles' fade-in at start-up
+constexpr double fadeOutSeconds = 2.0;     // the fade-out after Escape
+constexpr double exitBrightness = 0.02;    // the fade-out ends the program below this
 constexpr float titleSeconds = 10.0f;      // the title is drawn while nowSeconds is below this
 constexpr double titleX = 0.05;            // the title's left edge, as a fraction of the width
 constexpr double titleSlideSeconds = 8.0;  // s for the title to slide down one window height
@@ -39,7 +49,7 @@ constexpr float titleGlyphSize = 40.0f;    // px
 }  // namespace
 
 void reseedNowAndThen() {
-    if (randomUpTo(1.0) < 0.1) seedRandom(static_cast<std::uint32_t>(elapsedMs));
+    if (randomUpTo(1.0) < reseedChance) seedRandom(static_cast<std::uint32_t>(elapsedMs));
 }
 
 void updateFrameTime() {
@@ -47,7 +57,7 @@ void updateFrameTime() {
     nowSeconds = static_cast<float>(t);
     // A long frame (a stall, a slow start) counts as 0.05 s rather than its length.
     frameDelta = static_cast<float>(t - previousSeconds);
-    if (static_cast<double>(frameDelta) > 0.1) frameDelta = 0.05f;
+    if (static_cast<double>(frameDelta) > longestFrameDelta) frameDelta = stallFrameDelta;
     // The double time, not the float one: a float second count loses the milliseconds
     // after some hours and would make the delta jitter.
     previousSeconds = t;
@@ -58,7 +68,8 @@ void countFrame() {
     // The double time, not the float nowSeconds: after some weeks the float moves in
     // quarter seconds and more, and the marks would be passed in bursts.
     if (clockSeconds() >= nextSecondMark) {
-        nextSecondMark += 1.0;  // one mark per frame at most, so a stall is caught up slowly
+        // One mark per frame at most, so a stall is caught up slowly.
+        nextSecondMark += frameRateInterval;
         frameRate = framesThisSecond;
         framesThisSecond = 0;
     }
@@ -72,8 +83,8 @@ int fadeOut() {
     if (quitTime == 0.0f) return 0;
     // Counted on the double clock: the float seconds would step the two-second fade in
     // quarter seconds after about 24 days of running, and skip it after about 194.
-    brightness = static_cast<float>(1.0 - (clockSeconds() - quitSeconds) / 2.0);
-    return static_cast<double>(brightness) < 0.02 ? 1 : 0;
+    brightness = static_cast<float>(1.0 - (clockSeconds() - quitSeconds) / fadeOutSeconds);
+    return static_cast<double>(brightness) < exitBrightness ? 1 : 0;
 }
 
 void advanceFrame() {

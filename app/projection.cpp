@@ -8,8 +8,24 @@
 
 namespace vornelt {
 
+namespace {
+
+// Each letterbox level hides this fraction of the window height at the top and again
+// at the bottom.
+constexpr double letterboxStep = 0.05;
+// The field of view loses this many degrees over this many letterbox levels.
+constexpr double letterboxFovLoss = 29.0;
+constexpr double letterboxFovLossLevels = 6.0;
+constexpr double leastFovy = 1.0;  // degrees
+
+// World units from the eye: the near plane, and the far plane beyond the eye's z.
+constexpr double nearPlane = 0.02;
+constexpr double farPlaneBeyondEye = 14.0;
+
+}  // namespace
+
 LetterboxRows letterboxRows(int letterbox, int windowHeight) {
-    const double f = letterbox * 0.05;
+    const double f = letterbox * letterboxStep;
     LetterboxRows rows;
     // Each edge is truncated on its own, so the bars above and below may differ by a row.
     rows.bottom = static_cast<short>(static_cast<int>(f * windowHeight));
@@ -21,8 +37,8 @@ LetterboxRows letterboxRows(int letterbox, int windowHeight) {
 double perspectiveFovy(int fieldOfView, int letterbox) {
     // Each letterbox level takes 29/6 degrees off the field of view. An angle of 0 or
     // less would turn the picture upside down, so at least 1 degree is passed.
-    const double fovy = fieldOfView - letterbox / 6.0 * 29.0;
-    return fovy < 1.0 ? 1.0 : fovy;
+    const double fovy = fieldOfView - letterbox / letterboxFovLossLevels * letterboxFovLoss;
+    return fovy < leastFovy ? leastFovy : fovy;
 }
 
 void applyProjection() {
@@ -50,7 +66,7 @@ void applyProjection() {
     if (rows.height > 0 && windowWidth > 0) {
         const double aspect = static_cast<double>(windowWidth) / rows.height;
         gluPerspective(perspectiveFovy(simSettings.fieldOfView, simSettings.letterbox), aspect,
-                       0.02, static_cast<double>(simSettings.cameraZ) + 14.0);
+                       nearPlane, static_cast<double>(simSettings.cameraZ) + farPlaneBeyondEye);
     }
 
     glMatrixMode(GL_MODELVIEW);

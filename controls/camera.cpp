@@ -27,11 +27,19 @@ int recentreDue = 0;
 
 namespace {
 
-// The automatic camera: each angle and coordinate follows one oscillator over a span
-// centred on 0 (oscillate's base is minus half the span).
-constexpr double angleRate = 0.1;      // pitch, yaw and roll: oscillators 1, 2, 3
+// The automatic camera: each angle and coordinate follows one oscillator of
+// cameraOscillators, in this order, over a span centred on 0 (oscillate's base is minus
+// half the span).
+constexpr int pitchOscillator = cameraOscillators.first;
+constexpr int yawOscillator = cameraOscillators.first + 1;
+constexpr int rollOscillator = cameraOscillators.first + 2;
+constexpr int posXOscillator = cameraOscillators.first + 3;
+constexpr int posYOscillator = cameraOscillators.first + 4;
+constexpr int posZOscillator = cameraOscillators.first + 5;
+static_assert(posZOscillator == cameraOscillators.last, "one oscillator per coordinate");
+constexpr double angleRate = 0.1;      // pitch, yaw and roll
 constexpr double angleSpan = 1000.0;   // degrees: -500..500
-constexpr double positionRate = 10.0;  // posX, posY, posZ: oscillators 4, 5, 6
+constexpr double positionRate = 10.0;  // posX, posY, posZ
 constexpr double sideSpan = 0.2;       // world units, posX and posY: -0.1..0.1
 constexpr double depthSpan = 0.1;      // world units, posZ: -0.05..0.05
 
@@ -51,12 +59,12 @@ int updateCameraPose() {
     int recentre = 0;
     if (simSettings.cameraMode == 0) {
         if (paused == 0) {
-            pitch = oscillate(1, angleRate, angleSpan, -angleSpan / 2);
-            yaw = oscillate(2, angleRate, angleSpan, -angleSpan / 2);
-            roll = oscillate(3, angleRate, angleSpan, -angleSpan / 2);
-            posX = oscillate(4, positionRate, sideSpan, -sideSpan / 2);
-            posY = oscillate(5, positionRate, sideSpan, -sideSpan / 2);
-            posZ = oscillate(6, positionRate, depthSpan, -depthSpan / 2);
+            pitch = oscillate(pitchOscillator, angleRate, angleSpan, -angleSpan / 2);
+            yaw = oscillate(yawOscillator, angleRate, angleSpan, -angleSpan / 2);
+            roll = oscillate(rollOscillator, angleRate, angleSpan, -angleSpan / 2);
+            posX = oscillate(posXOscillator, positionRate, sideSpan, -sideSpan / 2);
+            posY = oscillate(posYOscillator, positionRate, sideSpan, -sideSpan / 2);
+            posZ = oscillate(posZOscillator, positionRate, depthSpan, -depthSpan / 2);
         }
     } else if (simSettings.cameraMode == 1) {
         if (pointerMoved) {
@@ -81,11 +89,6 @@ void transformCamera() {
     glRotatef(static_cast<float>(pitch), 1.0f, 0.0f, 0.0f);
     glRotatef(static_cast<float>(yaw), 0.0f, 1.0f, 0.0f);
     glTranslatef(static_cast<float>(-posX), static_cast<float>(-posY), static_cast<float>(-posZ));
-}
-
-void applyCamera() {
-    updateCameraPose();
-    transformCamera();
 }
 
 void steerCamera() {

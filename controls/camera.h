@@ -42,8 +42,6 @@ int updateCameraPose();
 // rotations by roll, pitch and yaw, then the translation by the negated position.
 // Changes no other GL state.
 void transformCamera();
-// Both, as one frame runs them: updateCameraPose, then transformCamera.
-void applyCamera();
 // Moves the camera in the horizontal plane by the held arrow keys (posX, posZ).
 void steerCamera();
 

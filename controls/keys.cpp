@@ -31,7 +31,56 @@ constexpr double sizeDown = 0.95;
 constexpr double sizeUp = 1.055555;
 constexpr double cameraZStep = 0.05;  // world units per press
 
+// "O": the particle cycle starts over, after the option's message.
+void restartParticleCycle() { cycleTimer = 0.0; }
+
 }  // namespace
+
+const unsigned char ownKeys[ownKeyCount] = {27, ' ', '?', '/', 'F', 'L', 'R'};
+
+const ToggleKey toggleKeys[toggleKeyCount] = {
+    {'C', &simSettings.showFrameRate, "Frame/Second Clock On", "Frame/Second Clock Off"},
+    {'S', &simSettings.spotlightsOn, "SpotLights On", "SpotLights Off"},
+    {'T', &simSettings.texturesOn, "Textures On", "Textures Off"},
+    {'U', &simSettings.universeOn, "Universe On", "Universe Off"},
+    {'P', &paused, "Pause Motion", "Continue Motion"},
+};
+
+const CycleKey cycleKeys[cycleKeyCount] = {
+    {'W',
+     &simSettings.polygonMode,
+     CycleWrap::atLast,
+     {"PolyMode 1/3: Polygons", "PolyMode 2/3: Lines", "PolyMode 3/3: Points"},
+     nullptr},
+    {'M',
+     &simSettings.mappingMode,
+     CycleWrap::fromLast,
+     {"Mapping 0/2: Sphere Map", "Mapping 1/2: Object Map", "Mapping 2/2: Eye Map"},
+     nullptr},
+    {'O',
+     &simSettings.simOption,
+     CycleWrap::fromLast,
+     {"Option 0/1: Quenrel", "Option 1/1: Big Bang"},
+     restartParticleCycle},
+    {'V',
+     &simSettings.cameraMode,
+     CycleWrap::modulo,
+     {"Camera 1: Auto", "Camera 2: Manual Mouse/Arrow Key Control"},
+     nullptr},
+    {'I', &simSettings.imageOption, CycleWrap::modulo, {"No Image Options"}, nullptr},
+    {'N',
+     &parameterN,
+     CycleWrap::atLast,
+     {"N: 0", "N: 1", "N: 2", "N: 3", "N: 4", "N: 5", "N: 6", "N: 7", "N: 8", "N: 9"},
+     nullptr},
+};
+
+const BoundedStepKey boundedStepKeys[boundedStepKeyCount] = {
+    {',', &simSettings.fieldOfView, +1, mostFieldOfView, "FOV: %3.0f Degrees\n", true},
+    {'.', &simSettings.fieldOfView, -1, leastFieldOfView, "FOV: %3.0f Degrees\n", true},
+    {'<', &simSettings.tessellation, -1, leastTessellation, "Tesselation: %d\n", false},
+    {'>', &simSettings.tessellation, +1, mostTessellation, "Tesselation: %d\n", false},
+};
 
 const SettingKeys settingKeys[settingKeysCount] = {
     {'-', '=', false, &SimSettings::rotateSpeed, SettingRule::scale, scaleDown, scaleUp,
@@ -48,6 +97,13 @@ const SettingKeys settingKeys[settingKeysCount] = {
      scaleDown, scaleUp, "Main Speed: %4.2f\n"},
     {GLUT_KEY_END, GLUT_KEY_HOME, true, &SimSettings::speed, SettingRule::scale, scaleDown, scaleUp,
      "Speed: %4.2f\n"},
+};
+
+const ArrowKey arrowKeyBits[arrowKeyCount] = {
+    {GLUT_KEY_LEFT, arrowLeft},
+    {GLUT_KEY_RIGHT, arrowRight},
+    {GLUT_KEY_UP, arrowUp},
+    {GLUT_KEY_DOWN, arrowDown},
 };
 
 float scaledSetting(float value, double factor) {
@@ -70,12 +126,40 @@ float settingAfterPress(const SettingKeys& keys, bool up, float value) {
                                            : steppedSetting(value, amount);
 }
 
+unsigned char tableKey(unsigned char key) {
+    return key >= 'a' && key <= 'z' ? static_cast<unsigned char>(key - 'a' + 'A') : key;
+}
+
+int cycleStates(const CycleKey& keys) {
+    int states = 0;
+    while (states < mostCycleStates && keys.labels[states] != nullptr) ++states;
+    return states;
+}
+
+int cycledValue(const CycleKey& keys, int value) {
+    const int last = cycleStates(keys) - 1;
+    switch (keys.wrap) {
+        case CycleWrap::atLast:
+            return value == last ? 0 : value + 1;
+        case CycleWrap::fromLast:
+            return value >= last ? 0 : value + 1;
+        case CycleWrap::modulo:
+            return (value + 1) % (last + 1);
+    }
+    return value;
+}
+
+int steppedValue(const BoundedStepKey& keys, int value) {
+    const bool room = keys.step > 0 ? value < keys.bound : value > keys.bound;
+    return room ? value + keys.step : value;
+}
+
 int toggled(int flag) { return flag == 0 ? 1 : 0; }
 
 int nextLetterboxLevel(int& cycle, int level) {
     if (std::abs(cycle) != level) cycle = level;
-    if (cycle == 6)
-        cycle = -5;
+    if (cycle == mostLetterboxLevel)
+        cycle = 1 - mostLetterboxLevel;  // on the way down: its absolute value falls
     else
         cycle += 1;
     return std::abs(cycle);
@@ -83,20 +167,46 @@ int nextLetterboxLevel(int& cycle, int level) {
 
 namespace {
 
-// A key of the settingKeys table changes its setting and confirms the new value; any
-// other key does nothing here.
-void adjustSetting(int key, bool special) {
+// A key of the settingKeys table changes its setting and confirms the new value.
+// Returns false for any other key.
+bool adjustSetting(int key, bool special) {
     for (const SettingKeys& keys : settingKeys) {
         if (keys.special != special || (key != keys.downKey && key != keys.upKey)) continue;
         float& field = simSettings.*keys.field;
         field = settingAfterPress(keys, key == keys.upKey, field);
         messageOverlay.postReal(keys.format, field);
-        return;
+        return true;
     }
+    return false;
 }
 
-void postToggle(int flag, const char* onText, const char* offText) {
-    messageOverlay.post(flag != 0 ? onText : offText);
+// A key of the toggle, cycle and bounded-step tables does what its row says; any other
+// key does nothing here. Returns false for a key of none of them.
+bool runTableKey(unsigned char key) {
+    for (const ToggleKey& keys : toggleKeys) {
+        if (keys.key != key) continue;
+        *keys.flag = toggled(*keys.flag);
+        messageOverlay.post(*keys.flag != 0 ? keys.onText : keys.offText);
+        return true;
+    }
+    for (const CycleKey& keys : cycleKeys) {
+        if (keys.key != key) continue;
+        const int value = cycledValue(keys, *keys.field);
+        *keys.field = value;
+        if (value >= 0 && value < cycleStates(keys)) messageOverlay.post(keys.labels[value]);
+        if (keys.then != nullptr) keys.then();
+        return true;
+    }
+    for (const BoundedStepKey& keys : boundedStepKeys) {
+        if (keys.key != key) continue;
+        *keys.field = steppedValue(keys, *keys.field);
+        if (keys.asReal)
+            messageOverlay.postReal(keys.format, *keys.field);
+        else
+            messageOverlay.postInt(keys.format, *keys.field);
+        return true;
+    }
+    return false;
 }
 
 void switchFullScreen() {
@@ -113,52 +223,9 @@ void switchFullScreen() {
     }
 }
 
-// The commands that the main table of handleKey leaves to a second one: tessellation,
-// image option, mapping, the parameter N and the simulation option.
-void handleExtraKey(unsigned char key) {
-    SimSettings& s = simSettings;
-    switch (key) {
-        case '<':
-            if (s.tessellation > 3) s.tessellation -= 1;
-            messageOverlay.postInt("Tesselation: %d\n", s.tessellation);
-            break;
-        case '>':
-            if (s.tessellation < 40) s.tessellation += 1;
-            messageOverlay.postInt("Tesselation: %d\n", s.tessellation);
-            break;
-        case 'I':
-        case 'i':
-            s.imageOption = 0;
-            messageOverlay.post("No Image Options");
-            break;
-        case 'M':
-        case 'm':
-            s.mappingMode = s.mappingMode >= 2 ? 0 : s.mappingMode + 1;
-            if (s.mappingMode == 0)
-                messageOverlay.post("Mapping 0/2: Sphere Map");
-            else if (s.mappingMode == 1)
-                messageOverlay.post("Mapping 1/2: Object Map");
-            else if (s.mappingMode == 2)
-                messageOverlay.post("Mapping 2/2: Eye Map");
-            break;
-        case 'N':
-        case 'n':
-            parameterN = parameterN == 9 ? 0 : parameterN + 1;
-            messageOverlay.postInt("N: %d", parameterN);
-            break;
-        case 'O':
-        case 'o':
-            s.simOption = s.simOption >= 1 ? 0 : s.simOption + 1;
-            messageOverlay.post(s.simOption == 0 ? "Option 0/1: Quenrel" : "Option 1/1: Big Bang");
-            cycleTimer = 0.0;  // the particle cycle starts over
-            break;
-        default:
-            break;
-    }
-}
-
 }  // namespace
 
+// The commands here are the ownKeys; every other key goes to the tables.
 void handleKey(unsigned char key, int /*x*/, int /*y*/) {
     SimSettings& s = simSettings;
     forceClear = 0;
@@ -171,25 +238,12 @@ void handleKey(unsigned char key, int /*x*/, int /*y*/) {
         case ' ':
             s.blanking = toggled(s.blanking);
             break;
-        case ',':
-            if (s.fieldOfView < 179) s.fieldOfView += 1;
-            messageOverlay.postReal("FOV: %3.0f Degrees\n", s.fieldOfView);
-            break;
-        case '.':
-            if (s.fieldOfView > 1) s.fieldOfView -= 1;
-            messageOverlay.postReal("FOV: %3.0f Degrees\n", s.fieldOfView);
-            break;
         case '/':
         case '?':
             helpVisible = toggled(helpVisible);
             // Hiding the help clears its text at once, unless hyperspace keeps the picture.
             if (helpVisible == 0 && s.blanking != 0)
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case 'C':
-        case 'c':
-            s.showFrameRate = toggled(s.showFrameRate);
-            postToggle(s.showFrameRate, "Frame/Second Clock On", "Frame/Second Clock Off");
             break;
         case 'F':
         case 'f':
@@ -201,11 +255,6 @@ void handleKey(unsigned char key, int /*x*/, int /*y*/) {
             forceClear = 1;
             messageOverlay.postInt("Letterbox: %d", s.letterbox);
             break;
-        case 'P':
-        case 'p':
-            paused = toggled(paused);
-            postToggle(paused, "Pause Motion", "Continue Motion");
-            break;
         case 'R':
         case 'r':
             resetSettings();
@@ -213,80 +262,24 @@ void handleKey(unsigned char key, int /*x*/, int /*y*/) {
             messageOverlay.post("Reset");
             forceClear = 1;
             break;
-        case 'S':
-        case 's':
-            s.spotlightsOn = toggled(s.spotlightsOn);
-            postToggle(s.spotlightsOn, "SpotLights On", "SpotLights Off");
-            break;
-        case 'T':
-        case 't':
-            s.texturesOn = toggled(s.texturesOn);
-            postToggle(s.texturesOn, "Textures On", "Textures Off");
-            break;
-        case 'U':
-        case 'u':
-            s.universeOn = toggled(s.universeOn);
-            postToggle(s.universeOn, "Universe On", "Universe Off");
-            break;
-        case 'V':
-        case 'v':
-            s.cameraMode = (s.cameraMode + 1) % 2;
-            messageOverlay.post(s.cameraMode == 0 ? "Camera 1: Auto"
-                                                  : "Camera 2: Manual Mouse/Arrow Key Control");
-            break;
-        case 'W':
-        case 'w':
-            s.polygonMode = s.polygonMode == 2 ? 0 : s.polygonMode + 1;
-            if (s.polygonMode == 0)
-                messageOverlay.post("PolyMode 1/3: Polygons");
-            else if (s.polygonMode == 1)
-                messageOverlay.post("PolyMode 2/3: Lines");
-            else if (s.polygonMode == 2)
-                messageOverlay.post("PolyMode 3/3: Points");
-            break;
-        default:  // the speed, size and camera-distance keys
-            adjustSetting(key, false);
+        default:
+            if (!runTableKey(tableKey(key))) adjustSetting(key, false);
             break;
     }
-    handleExtraKey(key);
 }
 
 void handleSpecialKey(int key, int /*x*/, int /*y*/) {
-    switch (key) {
-        case GLUT_KEY_LEFT:
-            arrowKeys |= arrowLeft;
-            break;
-        case GLUT_KEY_UP:
-            arrowKeys |= arrowUp;
-            break;
-        case GLUT_KEY_RIGHT:
-            arrowKeys |= arrowRight;
-            break;
-        case GLUT_KEY_DOWN:
-            arrowKeys |= arrowDown;
-            break;
-        default:  // the main speed and speed keys
-            adjustSetting(key, true);
-            break;
+    for (const ArrowKey& arrow : arrowKeyBits) {
+        if (arrow.code != key) continue;
+        arrowKeys |= arrow.bit;
+        return;
     }
+    adjustSetting(key, true);  // the main speed and speed keys
 }
 
 void handleSpecialKeyUp(int key, int /*x*/, int /*y*/) {
-    switch (key) {
-        case GLUT_KEY_LEFT:
-            arrowKeys &= ~arrowLeft;
-            break;
-        case GLUT_KEY_UP:
-            arrowKeys &= ~arrowUp;
-            break;
-        case GLUT_KEY_RIGHT:
-            arrowKeys &= ~arrowRight;
-            break;
-        case GLUT_KEY_DOWN:
-            arrowKeys &= ~arrowDown;
-            break;
-        default:
-            break;
+    for (const ArrowKey& arrow : arrowKeyBits) {
+        if (arrow.code == key) arrowKeys &= ~arrow.bit;
     }
 }
 

@@ -1,4 +1,12 @@
-// The keyboard commands.
+// The keyboard commands: the toolkit's keyboard callbacks and the key tables they read.
+//
+// handleKey carries out Escape, Space, "?" and "/", "F", "L" and "R" itself (ownKeys);
+// every other command is one row of a table below: an on/off flag (toggleKeys), a
+// cycle through labelled states (cycleKeys), an int setting stepped up to a bound
+// (boundedStepKeys), a float setting scaled or stepped (settingKeys), or an arrow key
+// held for the manual camera (arrowKeyBits). A new key is a new row; the input fuzz,
+// the key tests and the install lint (which checks the README's and the manual page's
+// key lists) all read these tables.
 #pragma once
 
 namespace vornelt {
@@ -15,10 +23,78 @@ extern int fullScreen;      // flag: 1 while the window is full screen (starts a
 extern int letterboxCycle;  // -5..6; its absolute value is the letterbox level; "L"
 extern int parameterN;      // 0..9, shown only; "N"
 
+// The bounds the keys keep.
+constexpr int leastFieldOfView = 1;    // degrees; "."
+constexpr int mostFieldOfView = 179;   // degrees; ","
+constexpr int leastTessellation = 3;   // "<"
+constexpr int mostTessellation = 40;   // ">"
+constexpr int mostLetterboxLevel = 6;  // "L" walks up to it and back down to 0
+
 // The toolkit's keyboard callbacks. Every ordinary key first clears forceClear.
 void handleKey(unsigned char key, int x, int y);
 void handleSpecialKey(int key, int x, int y);
 void handleSpecialKeyUp(int key, int x, int y);
+
+// --- The key tables ---
+//
+// An ordinary key is its character; a letter is listed in upper case and works in
+// either case. No key is in two tables.
+
+// The keys handleKey carries out itself: Escape (27), Space, "?" and "/", "F", "L", "R".
+// Listed for the key list and the tests, which check that a key outside the tables and
+// this list does nothing: a key added to handleKey's own cases belongs here too.
+constexpr int ownKeyCount = 7;
+extern const unsigned char ownKeys[ownKeyCount];
+
+// A key that switches an int flag (0 becomes 1, anything else 0) and confirms with the
+// text for the new state.
+struct ToggleKey {
+    unsigned char key;
+    int* flag;
+    const char* onText;   // posted when the flag is now set
+    const char* offText;  // posted when it is now 0
+};
+constexpr int toggleKeyCount = 5;
+// "C" frame counter, "S" spotlights, "T" textures, "U" universe, "P" pause.
+extern const ToggleKey toggleKeys[toggleKeyCount];
+
+// How a cycling key goes from its last state back to 0, as each key always has:
+// the rules differ only for values outside the states, which no key or reset gives.
+enum class CycleWrap {
+    atLast,    // last: 0; any other value: value + 1
+    fromLast,  // last or above: 0; below: value + 1
+    modulo,    // (value + 1) % states
+};
+
+constexpr int mostCycleStates = 10;
+// A key that steps an int through its states 0..states-1 and confirms with the new
+// state's label; states is the number of labels. A value outside the states posts
+// nothing.
+struct CycleKey {
+    unsigned char key;
+    int* field;
+    CycleWrap wrap;
+    const char* labels[mostCycleStates];  // one per state, then null
+    void (*then)();                       // run after the message; null for none
+};
+constexpr int cycleKeyCount = 6;
+// "W" polygon mode, "M" mapping, "O" simulation option (then the particle cycle starts
+// over), "V" camera, "I" image option (one state: there are none), "N" parameterN.
+extern const CycleKey cycleKeys[cycleKeyCount];
+
+// A key that moves an int setting one step towards a bound and no further, and
+// confirms the new value, also when it stayed at the bound.
+struct BoundedStepKey {
+    unsigned char key;
+    int* field;
+    int step;            // +1 or -1
+    int bound;           // a value at the bound (or beyond it) stays
+    const char* format;  // printf format of the confirmation, given the new value
+    bool asReal;         // the value is formatted as a double (postReal), else as an int
+};
+constexpr int boundedStepKeyCount = 4;
+// "," and "." the field of view, "<" and ">" the tessellation.
+extern const BoundedStepKey boundedStepKeys[boundedStepKeyCount];
 
 // How a key of the settings table changes its setting.
 enum class SettingRule {
@@ -40,9 +116,29 @@ struct SettingKeys {
 };
 
 constexpr int settingKeysCount = 7;
-// The speed, size and camera-distance keys, which the handlers look up here.
+// The speed, size and camera-distance keys.
 extern const SettingKeys settingKeys[settingKeysCount];
 
+// A special key held for the manual camera: its bit is set in arrowKeys (camera.h)
+// while it is down.
+struct ArrowKey {
+    int code;  // toolkit special-key code
+    int bit;
+};
+constexpr int arrowKeyCount = 4;
+extern const ArrowKey arrowKeyBits[arrowKeyCount];
+
+// --- The rules of the tables ---
+
+// The key a table lists for an ordinary key: a lower-case letter in upper case, any
+// other character as it is.
+unsigned char tableKey(unsigned char key);
+// The number of states of a cycling key (its labels).
+int cycleStates(const CycleKey& keys);
+// The value of keys.field after a press, from value.
+int cycledValue(const CycleKey& keys, int value);
+// The value of keys.field after a press, from value.
+int steppedValue(const BoundedStepKey& keys, int value);
 // The value of keys.field after a press of its up key (up) or its down key.
 float settingAfterPress(const SettingKeys& keys, bool up, float value);
 
@@ -59,8 +155,8 @@ float steppedSetting(float value, double step);
 // 0 becomes 1, anything else 0.
 int toggled(int flag);
 // The letterbox level after the next press of the letterbox key, which walks up from
-// 0 to 6 and back down to 0; updates cycle, realigning it first when its absolute
-// value no longer matches level (after a reset, for instance).
+// 0 to mostLetterboxLevel and back down to 0; updates cycle, realigning it first when
+// its absolute value no longer matches level (after a reset, for instance).
 int nextLetterboxLevel(int& cycle, int level);
 
 }  // namespace vornelt

@@ -21,20 +21,21 @@ public:
     int imageOption;         // always 0
     int showFrameRate;       // flag; default 0
     int mappingMode;         // 0..2; default 0 (shown only)
-    float rotateSpeed;       // factor on oscillators 1..3; default 0.25
-    float movementSpeed;     // factor on oscillators 4..6; default 1.0
+    float rotateSpeed;       // factor on rotateSpeedOscillators (1..3); default 0.25
+    float movementSpeed;     // factor on movementSpeedOscillators (4..6); default 1.0
     float cameraZ;           // world units, eye z; default 0.6
     float objectSize;        // particle size factor; default 1.0
-    float mainSpeed;         // factor on particle steps and oscillators 0, 7..49; default 10.0
+    float mainSpeed;         // factor on particle steps, clockOscillator and
+                             // mainSpeedOscillators (7..49); default 10.0
     float speed;             // factor on the Quenrel threshold; default 1.0
-    float lightRotateSpeed;  // factor on oscillators 50..98; default 1.0
+    float lightRotateSpeed;  // factor on lightRotateSpeedOscillators (50..98); default 1.0
 };
 
 // The one instance (defined in app/objects.cpp). Written by resetSettings and the key
 // handlers (keys.cpp) only.
 extern SimSettings simSettings;
-// Flag: 1 freezes the automatic camera and oscillators 0..9. Toggled by "P", cleared by
-// resetSettings.
+// Flag: 1 freezes the automatic camera and pausedOscillators (0..9). Toggled by "P",
+// cleared by resetSettings.
 extern int paused;
 
 // Restores the defaults, at start-up and on the "R" key. Touches exactly:

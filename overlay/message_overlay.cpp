@@ -17,8 +17,8 @@ constexpr double errorLineX = 0.4;    // left edge of the GL error line, as a fr
 }  // namespace
 
 MessageOverlay::MessageOverlay()
-    : messageX(10),
-      messageY(25),
+    : messageX(messageLineX),
+      messageY(messageLineY),
       lastTextX(0),
       lastTextY(0),
       rememberText(1),

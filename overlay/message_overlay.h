@@ -8,6 +8,8 @@ namespace vornelt {
 constexpr int messageBufferSize = 80;      // bytes of every formatting buffer
 constexpr float messageGlyphSize = 20.0f;  // px, glyph height of the message line
 constexpr double messageLifetime = 3.0;    // s a posted message stays on screen
+constexpr int messageLineX = 10;           // px from the left edge to the message line
+constexpr int messageLineY = 25;           // px from the top edge to the glyphs' lower edge
 
 // --- Drawing (needs the GL context) ---
 //
@@ -44,8 +46,8 @@ public:
     // remembered; then sets expiryTime so that the last message comes back.
     void checkGlError();
 
-    int messageX;   // px from the left edge; 10, set by the constructor only
-    int messageY;   // px from the top edge to the glyphs' lower edge; 25, likewise
+    int messageX;   // px, messageLineX; set by the constructor only
+    int messageY;   // px, messageLineY; likewise
     int lastTextX;  // px, position of lastText; written by drawText
     int lastTextY;  // px
     // Flag: drawText stores what it draws. Cleared by an UnrememberedText (below) while

@@ -22,17 +22,39 @@ double blue[particleCount];
 double cycleTimer = 0.0;
 int cloudShown = 0;
 
+namespace {
+
+// A spawned particle's velocity components lie in [-0.03, 0.03) (world units per
+// (s x mainSpeed)), its colour components in [0.6, 1.0).
+constexpr double spawnVelocitySpan = 0.06;
+constexpr double spawnVelocityBase = 0.03;  // subtracted: the span is centred on 0
+constexpr double spawnColourSpan = 0.4;
+constexpr double spawnColourBase = 0.6;
+
+// The pull towards the origin, per s of frame time: each frame a velocity component
+// loses pull x frameDelta x its coordinate. Under "Quenrel" a particle whose x lies
+// within the wandering threshold feels the inner pull, twice the outer one.
+constexpr double outerPull = 0.01;
+constexpr double innerPull = 0.02;
+
+// The Quenrel threshold's two angles (radians), each from one of cloudOscillators.
+constexpr double thresholdRate = 1.0;
+constexpr double thresholdSpan = 13.0;
+constexpr double thresholdBase = -6.0;  // the angles run from -6 to 7
+
+}  // namespace
+
 void spawnCloud() {
     for (int i = 0; i < particleCount; ++i) {
         positionX[i] = 0.0;
         positionY[i] = 0.0;
         positionZ[i] = 0.0;
-        velocityX[i] = randomUpTo(0.06) - 0.03;
-        velocityY[i] = randomUpTo(0.06) - 0.03;
-        velocityZ[i] = randomUpTo(0.06) - 0.03;
-        red[i] = randomUpTo(0.4) + 0.6;
-        green[i] = randomUpTo(0.4) + 0.6;
-        blue[i] = randomUpTo(0.4) + 0.6;
+        velocityX[i] = randomUpTo(spawnVelocitySpan) - spawnVelocityBase;
+        velocityY[i] = randomUpTo(spawnVelocitySpan) - spawnVelocityBase;
+        velocityZ[i] = randomUpTo(spawnVelocitySpan) - spawnVelocityBase;
+        red[i] = randomUpTo(spawnColourSpan) + spawnColourBase;
+        green[i] = randomUpTo(spawnColourSpan) + spawnColourBase;
+        blue[i] = randomUpTo(spawnColourSpan) + spawnColourBase;
     }
 }
 
@@ -65,8 +87,8 @@ void advanceCloud() {
 
 void moveCloud() {
     const double step = frameDelta * simSettings.mainSpeed;
-    const double a = oscillate(7, 1.0, 13.0, -6.0);
-    const double b = oscillate(8, 1.0, 13.0, -6.0);
+    const double a = oscillate(cloudOscillators.first, thresholdRate, thresholdSpan, thresholdBase);
+    const double b = oscillate(cloudOscillators.last, thresholdRate, thresholdSpan, thresholdBase);
     const double g = std::fabs(std::cos(a) - std::sin(b));  // 0..2
     const bool bigBang = simSettings.simOption == 1;
     const bool stopArmed = bigBang && cycleTimer > bigBangStopArmed;
@@ -74,8 +96,9 @@ void moveCloud() {
 
     for (int i = 0; i < particleCount; ++i) {
         // The pull is chosen from where the particle stood before this frame.
-        double pull = frameDelta * 0.01;
-        if (!bigBang && std::fabs(positionX[i]) <= simSettings.speed * g) pull = frameDelta * 0.02;
+        double pull = frameDelta * outerPull;
+        if (!bigBang && std::fabs(positionX[i]) <= simSettings.speed * g)
+            pull = frameDelta * innerPull;
 
         positionX[i] += step * velocityX[i];
         positionY[i] += step * velocityY[i];

@@ -9,6 +9,13 @@
 
 namespace vornelt {
 
+namespace {
+
+// World units: half the side of a particle's quad at objectSize 1.
+constexpr double particleHalfSize = 0.006;
+
+}  // namespace
+
 void drawCloudFrame() {
     if (!cloudShown) return;
     glPushMatrix();
@@ -24,7 +31,7 @@ void drawCloud() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, particleTexture);
 
-    const float h = static_cast<float>(simSettings.objectSize * 0.006);  // half size
+    const float h = static_cast<float>(simSettings.objectSize * particleHalfSize);
     const float turnYaw = static_cast<float>(-yaw);
     const float turnPitch = static_cast<float>(-pitch);
     for (int i = 0; i < particleCount; ++i) {

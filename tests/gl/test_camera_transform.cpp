@@ -59,7 +59,8 @@ TEST_F(CameraTransformTest, MultipliesRollPitchYawThenNegatedTranslation) {
     roll = 25.0, pitch = -40.0, yaw = 130.0;
     posX = 0.3, posY = -0.2, posZ = 0.7;
     glTranslated(0.0, 0.0, -0.6);  // stands for the base view
-    applyCamera();
+    updateCameraPose();
+    transformCamera();
 
     Matrix actual{};
     glGetDoublev(GL_MODELVIEW_MATRIX, actual.data());
@@ -79,7 +80,8 @@ TEST_F(CameraTransformTest, ConsumedReportWarpsThePointerBack) {
     glutMotionFunc(handlePointerMotion);
     pitch = yaw = roll = posX = posY = posZ = 0.0;
     handlePointerMotion(480, 370);
-    applyCamera();
+    updateCameraPose();
+    transformCamera();
     EXPECT_EQ(pointerMoved, 0);
     EXPECT_NEAR(yaw, 3.0, 1e-9);
     EXPECT_NEAR(pitch, 2.0, 1e-9);

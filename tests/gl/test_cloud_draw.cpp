@@ -186,7 +186,8 @@ TEST_F(CloudDrawTest, BillboardsStaySquareToTheScreen) {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         gluLookAt(0.0, 0.0, eyeDistance, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-        applyCamera();  // manual, no pending report: only the transform
+        updateCameraPose();  // manual, no pending report: the pose stays
+        transformCamera();
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glPushMatrix();

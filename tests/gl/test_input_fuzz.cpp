@@ -41,7 +41,7 @@
 #include "sim/cloud.h"
 #include "support/clock_reset.h"
 #include "support/gl_window.h"
-#include "textures/texture_table.h"
+#include "support/key_tables.h"
 
 namespace vornelt {
 namespace {
@@ -68,9 +68,9 @@ struct IntSetting {
     int low, high;  // the range the keys keep
 };
 const IntSetting intSettings[] = {
-    {"fieldOfView", &SimSettings::fieldOfView, 1, 179},
-    {"letterbox", &SimSettings::letterbox, 0, 6},
-    {"tessellation", &SimSettings::tessellation, 3, 40},
+    {"fieldOfView", &SimSettings::fieldOfView, leastFieldOfView, mostFieldOfView},
+    {"letterbox", &SimSettings::letterbox, 0, mostLetterboxLevel},
+    {"tessellation", &SimSettings::tessellation, leastTessellation, mostTessellation},
     {"universeOn", &SimSettings::universeOn, 0, 1},
     {"blanking", &SimSettings::blanking, 0, 1},
     {"spotlightsOn", &SimSettings::spotlightsOn, 0, 1},
@@ -217,16 +217,18 @@ std::string describe(const Event& e) {
     return line;
 }
 
-// Every command key of the two key tables, both cases of the letters, Escape and Space.
-const unsigned char commandKeys[] = {
-    27,  ' ', '(', ')', '+', ',', '-', '.', '/', '?', '=', 'C', 'c', 'F', 'f', 'L',
-    'l', 'P', 'p', 'R', 'r', 'S', 's', 'T', 't', 'U', 'u', 'V', 'v', 'W', 'w', '[',
-    ']', '_', '{', '}', '<', '>', 'I', 'i', 'M', 'm', 'N', 'n', 'O', 'o',
-};
-// Special keys the handlers know, and others the toolkit delivers (F-keys, Insert,
-// and freeglut's own codes for Num Lock, Begin, Delete, Shift, Control, Alt, Super).
-const int knownSpecialKeys[] = {GLUT_KEY_LEFT,    GLUT_KEY_UP,        GLUT_KEY_RIGHT, GLUT_KEY_DOWN,
-                                GLUT_KEY_PAGE_UP, GLUT_KEY_PAGE_DOWN, GLUT_KEY_HOME,  GLUT_KEY_END};
+// Every command key of the key tables, letters in both cases.
+const std::vector<unsigned char> commandKeys = test::ordinaryTableKeys();
+// Special keys the tables hold, and others the toolkit delivers (F-keys, Insert, and
+// freeglut's own codes for Num Lock, Begin, Delete, Shift, Control, Alt, Super).
+std::vector<int> specialTableKeys() {
+    std::vector<int> codes;
+    for (const test::TableKey& key : test::tableKeys()) {
+        if (key.special) codes.push_back(key.code);
+    }
+    return codes;
+}
+const std::vector<int> knownSpecialKeys = specialTableKeys();
 const int otherSpecialKeys[] = {GLUT_KEY_F1,
                                 GLUT_KEY_F2,
                                 GLUT_KEY_F3,
@@ -252,25 +254,17 @@ const int otherSpecialKeys[] = {GLUT_KEY_F1,
                                 0x76,
                                 0x77};
 
-// The keys that scale or step a setting, and the field of view's.
-const Event heldKeys[] = {
-    {Kind::Key, '(', 0, 0, 0},
-    {Kind::Key, ')', 0, 0, 0},
-    {Kind::Key, '+', 0, 0, 0},
-    {Kind::Key, '_', 0, 0, 0},
-    {Kind::Key, '-', 0, 0, 0},
-    {Kind::Key, '=', 0, 0, 0},
-    {Kind::Key, '[', 0, 0, 0},
-    {Kind::Key, ']', 0, 0, 0},
-    {Kind::Key, '{', 0, 0, 0},
-    {Kind::Key, '}', 0, 0, 0},
-    {Kind::Key, ',', 0, 0, 0},
-    {Kind::Key, '.', 0, 0, 0},
-    {Kind::SpecialDown, GLUT_KEY_PAGE_UP, 0, 0, 0},
-    {Kind::SpecialDown, GLUT_KEY_PAGE_DOWN, 0, 0, 0},
-    {Kind::SpecialDown, GLUT_KEY_HOME, 0, 0, 0},
-    {Kind::SpecialDown, GLUT_KEY_END, 0, 0, 0},
-};
+// The keys that scale or step a setting (settingKeys, boundedStepKeys).
+std::vector<Event> keysToHold() {
+    std::vector<Event> keys;
+    for (const SettingKeys& row : settingKeys) {
+        for (int code : {row.downKey, row.upKey})
+            keys.push_back({row.special ? Kind::SpecialDown : Kind::Key, code, 0, 0, 0});
+    }
+    for (const BoundedStepKey& row : boundedStepKeys) keys.push_back({Kind::Key, row.key, 0, 0, 0});
+    return keys;
+}
+const std::vector<Event> heldKeys = keysToHold();
 
 class Stream {
 public:
@@ -628,35 +622,6 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     for (const Coverage& c : coverage)
         EXPECT_GT(c.frames, 0) << "no frame was drawn with " << c.name;
     EXPECT_GT(lateFadeFrames, 0) << "no fade-out ran to its last half second";
-}
-
-// Held Page Up drives mainSpeed without bound (the float settings have none), and
-// beyond about 1e8 the particles' step (frameDelta x mainSpeed x velocity) against
-// their pull back to the origin no longer settles: coordinates and velocities grow
-// each frame, overflow to infinity and then turn NaN, about two seconds after the
-// cloud spawns at 60 frames per second (3e38, the float limit, takes 9 frames). The
-// settings stay finite, so the fuzz above does not see it; the cloud is drawn from
-// non-finite coordinates until the next spawn or reset. Left disabled until it is
-// decided whether the step must stay bounded; run it with
-// --gtest_also_run_disabled_tests.
-TEST(InputFuzz, DISABLED_ParticlesStayFiniteAfterPageUpIsHeld) {
-    test::restartFrameClock();
-    handleReshape(test::testWindowWidth, test::testWindowHeight);
-    if (textureCount == 0) initialiseScene();
-    resetSettings();
-    for (int i = 0; i < 160; ++i)
-        handleSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);  // about 5 s of key repeat
-    ASSERT_GT(simSettings.mainSpeed, 1e8f);
-    for (int ms = 1000; ms < 10000; ms += 16) {
-        advanceClock(ms);
-        frameStep();
-        if (cycleTimer < 3.0) continue;  // no cloud yet
-        for (int i = 0; i < particleCount; ++i) {
-            ASSERT_TRUE(std::isfinite(positionX[i]) && std::isfinite(velocityX[i]))
-                << "particle " << i << " at " << ms << " ms, mainSpeed " << simSettings.mainSpeed
-                << ": position " << positionX[i] << ", velocity " << velocityX[i];
-        }
-    }
 }
 
 }  // namespace

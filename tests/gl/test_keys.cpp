@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "overlay/message_overlay.h"
 #include "sim/cloud.h"
 #include "support/gl_window.h"
+#include "support/key_tables.h"
 
 namespace vornelt {
 namespace {
@@ -197,6 +199,91 @@ TEST(Keys, EachKeyChangesItsFieldAndPostsItsMessage) {
                 EXPECT_EQ(messageOverlay.expiryTime, 0.0);
             }
         }
+    }
+}
+
+// Every row of the toggle, cycle and bounded-step tables is reached by its key in
+// either case: the press changes the row's field by the row's rule and posts the row's
+// text for the new value.
+TEST(Keys, EveryTableRowIsReachedByItsKeyInEitherCase) {
+    for (unsigned char key : test::ordinaryTableKeys()) {
+        SCOPED_TRACE(std::string("key '") + char(key) + "'");
+        startFromDefaults();
+        const unsigned char listed = tableKey(key);
+        for (const ToggleKey& row : toggleKeys) {
+            if (row.key != listed) continue;
+            const int before = *row.flag;
+            press(ordinary(key));
+            EXPECT_EQ(*row.flag, toggled(before));
+            EXPECT_EQ(lastMessage(), *row.flag != 0 ? row.onText : row.offText);
+        }
+        for (const CycleKey& row : cycleKeys) {
+            if (row.key != listed) continue;
+            const int before = *row.field;
+            press(ordinary(key));
+            EXPECT_EQ(*row.field, cycledValue(row, before));
+            EXPECT_EQ(lastMessage(), row.labels[*row.field]);
+        }
+        for (const BoundedStepKey& row : boundedStepKeys) {
+            if (row.key != listed) continue;
+            const int before = *row.field;
+            press(ordinary(key));
+            EXPECT_EQ(*row.field, before + row.step);
+            EXPECT_NE(lastMessage(), noMessage);
+        }
+    }
+}
+
+// Everything a key could change: every setting, the handlers' own state, the quit and
+// the particle cycle.
+std::vector<double> keyState() {
+    const SimSettings& s = simSettings;
+    return {double(s.fieldOfView),
+            double(s.letterbox),
+            double(s.tessellation),
+            double(s.universeOn),
+            double(s.blanking),
+            double(s.spotlightsOn),
+            double(s.texturesOn),
+            double(s.polygonMode),
+            double(s.cameraMode),
+            double(s.simOption),
+            double(s.imageOption),
+            double(s.showFrameRate),
+            double(s.mappingMode),
+            s.rotateSpeed,
+            s.movementSpeed,
+            s.cameraZ,
+            s.objectSize,
+            s.mainSpeed,
+            s.speed,
+            s.lightRotateSpeed,
+            double(helpVisible),
+            double(forceClear),
+            double(fullScreen),
+            double(letterboxCycle),
+            double(parameterN),
+            double(paused),
+            double(arrowKeys),
+            quitTime,
+            cycleTimer};
+}
+
+// A key that is neither in a table nor one of handleKey's own does nothing at all, so
+// the tables (which the install lint compares with the README and the manual page)
+// name every command key.
+TEST(Keys, KeysOutsideTheTablesDoNothing) {
+    const std::vector<unsigned char> commands = test::ordinaryTableKeys();
+    nowSeconds = 12.5f;  // so that a stray quit would show in quitTime
+    for (int code = 0; code < 256; ++code) {
+        if (std::find(commands.begin(), commands.end(), code) != commands.end()) continue;
+        SCOPED_TRACE("key code " + std::to_string(code));
+        startFromDefaults();
+        const std::vector<double> before = keyState();
+        handleKey(static_cast<unsigned char>(code), 0, 0);
+        EXPECT_EQ(keyState(), before);
+        EXPECT_EQ(lastMessage(), noMessage);
+        EXPECT_EQ(messageOverlay.expiryTime, 0.0);
     }
 }
 

@@ -2,7 +2,8 @@
 # The menu entry passes desktop-file-validate; the manual page passes mandoc's and
 # groff's checks without a message, renders with man, and names every key the program
 # handles (controls/keys.cpp) in its KEYS section.
-# Usage: lint.sh SOURCE_DIR MANUAL_PAGE (the configured page, BUILD_DIR/packaging/vornelt.6)
+# Usage: lint.sh SOURCE_DIR MANUAL_PAGE KEY_LIST (the configured page,
+# BUILD_DIR/packaging/vornelt.6, and the key_list program built beside the tests)
 set -euo pipefail
 src=$1
 page=$2
@@ -22,20 +23,23 @@ for heading in NAME SYNOPSIS DESCRIPTION KEYS ENVIRONMENT FILES "EXIT STATUS" NO
 done
 echo "-- manual page: no lint message, renders with every section"
 
-# The keys the program handles, by the names the page uses.
-handled=$(
-  sed -n "s/^ *case '\\(.\\)':.*/\\1/p" "$src/controls/keys.cpp" | tr 'A-Z' 'a-z' | sed 's/^ $/Space/'
-  grep -q 'case 27:' "$src/controls/keys.cpp" && echo Escape
-  # The table of setting keys: {'-', '=', false, ...} and {GLUT_KEY_END, GLUT_KEY_HOME, true, ...}.
-  sed -n "s/^ *{'\\(.\\)', '\\(.\\)', false,.*/\\1\\n\\2/p" "$src/controls/keys.cpp"
-  {
-    sed -n 's/^ *case GLUT_KEY_\([A-Z_]*\):.*/\1/p' "$src/controls/keys.cpp"
-    sed -n 's/^ *{GLUT_KEY_\([A-Z_]*\), GLUT_KEY_\([A-Z_]*\), true,.*/\1\n\2/p' "$src/controls/keys.cpp"
-  } | sed 's/^PAGE_UP$/Page Up/; s/^PAGE_DOWN$/Page Down/' |
-    awk '{ print toupper(substr($0, 1, 1)) tolower(substr($0, 2)) }' | sed 's/ down$/ Down/; s/ up$/ Up/'
-)
-handled=$(LC_ALL=C sort -u <<<"$handled")
-# The tags of the KEYS section: ".B key" or ".BR key sep key ...", the keys in bold.
+# The keys the program handles, by the names the documents use: key_list prints the
+# program's own key tables (controls/keys.h), one key a line, then a tab and the table.
+key_list=${3:?usage: lint.sh SOURCE_DIR MANUAL_PAGE KEY_LIST}
+listed=$("$key_list") || fail "$key_list did not list the keys (its message is above)"
+handled=$(cut -f1 <<<"$listed" | LC_ALL=C sort -u)
+
+# Each document must name exactly the keys of the tables: none missing, none extra.
+same_keys() {
+  local document=$1 named=$2 missing extra
+  missing=$(LC_ALL=C comm -23 <(echo "$handled") <(echo "$named") | paste -sd' ')
+  extra=$(LC_ALL=C comm -13 <(echo "$handled") <(echo "$named") | paste -sd' ')
+  [[ -z $missing ]] || fail "keys the program handles but $document does not list: $missing"
+  [[ -z $extra ]] || fail "keys $document lists but the program does not handle: $extra"
+}
+
+# The tags of the manual page's KEYS section: ".B key" or ".BR key sep key ...", the
+# keys in bold; "Mouse" is the one tag that is not a key.
 tags=$(awk '/^\.SH/ { keys = ($2 == "KEYS") } keys && prev == ".TP" { print } { prev = $0 }' "$page")
 documented=$(while read -r macro args; do
   if [[ $macro == .B ]]; then
@@ -43,11 +47,21 @@ documented=$(while read -r macro args; do
   else
     xargs printf '%s\n' <<<"$args" | awk 'NR % 2 == 1'
   fi
-done <<<"$tags" | LC_ALL=C sort -u)
-missing=$(LC_ALL=C comm -23 <(echo "$handled") <(echo "$documented"))
-[[ -z $missing ]] || fail "keys the program handles but the manual page does not list: $(echo $missing)"
-[[ $(wc -l <<<"$handled") -ge 30 ]] || fail "found only $(wc -l <<<"$handled") keys in keys.cpp: $(echo $handled)"
-echo "-- manual page lists all $(wc -l <<<"$handled") keys: $(echo $handled)"
+done <<<"$tags" | { grep -vx Mouse || true; } | LC_ALL=C sort -u)
+same_keys "the manual page" "$documented"
+
+# The first column of the README's Controls table: keys in backquotes ("`[` `]`"), or
+# named keys apart from them ("Page Up / Page Down").
+rows=$(awk '/^## / { controls = ($0 == "## Controls") } controls && /^\| / && !/^\| Key \|/' "$src/README.md")
+in_readme=$(while IFS='|' read -r _ cell _; do
+  if [[ $cell == *'`'* ]]; then
+    grep -o "\`[^\`]*\`" <<<"$cell" | tr -d '`'
+  else
+    sed 's/^ *//; s/ *$//; s| / |\n|g' <<<"$cell"
+  fi
+done <<<"$rows" | LC_ALL=C sort -u)
+same_keys "the README's Controls table" "$in_readme"
+echo "-- manual page and README list the $(wc -l <<<"$handled") keys of the tables: $(paste -sd' ' <<<"$handled")"
 
 # The software-centre listing: appstreamcli finds nothing to say about it offline (no
 # error, warning or hint: --strict fails on any but the pedantic ones), its file is named

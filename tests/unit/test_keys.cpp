@@ -1,14 +1,83 @@
-// The value rules of the speed, size and camera-distance keys, at the edges of the
-// float range.
+// The key tables and their value rules: the tables' keys, the cycles' wraps, the
+// bounded steps, and the speed, size and camera-distance keys at the edges of the float
+// range.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "controls/keys.h"
+#include "support/key_tables.h"
 
 namespace vornelt {
 namespace {
+
+// Keys are looked up in upper case, so a letter listed in lower case would never be
+// reached; a key listed twice would only ever run its first row.
+TEST(KeyTables, EveryKeyIsListedOnceAndLettersInUpperCase) {
+    std::set<std::pair<bool, int>> seen;
+    for (const test::TableKey& key : test::tableKeys()) {
+        SCOPED_TRACE(testing::Message()
+                     << (key.special ? "special key " : "key ") << key.code << " of " << key.table);
+        EXPECT_TRUE(seen.insert({key.special, key.code}).second) << "listed twice";
+        EXPECT_FALSE(!key.special && key.code >= 'a' && key.code <= 'z') << "in lower case";
+    }
+    const struct {
+        unsigned char key, listed;
+    } lookups[] = {{'c', 'C'}, {'C', 'C'}, {'a', 'A'}, {'z', 'Z'}, {'[', '['},
+                   {'{', '{'}, {'`', '`'}, {200, 200}, {27, 27}};
+    for (const auto& l : lookups) EXPECT_EQ(tableKey(l.key), l.listed) << int(l.key);
+}
+
+const CycleKey& cycleRow(unsigned char key) {
+    for (const CycleKey& row : cycleKeys) {
+        if (row.key == key) return row;
+    }
+    ADD_FAILURE() << "no cycle row for " << key;
+    return cycleKeys[0];
+}
+
+const BoundedStepKey& stepRow(unsigned char key) {
+    for (const BoundedStepKey& row : boundedStepKeys) {
+        if (row.key == key) return row;
+    }
+    ADD_FAILURE() << "no bounded-step row for " << key;
+    return boundedStepKeys[0];
+}
+
+// Each cycle keeps the wrap it always had: "W" at exactly 2, "M" at 2 or more, "O" at
+// 1 or more, "V" by modulo 2, "N" at exactly 9; "I" has the one state 0.
+TEST(KeyTables, EachCycleWrapsByItsOwnRule) {
+    const struct {
+        unsigned char key;
+        int from, to;
+    } cases[] = {
+        {'W', 0, 1}, {'W', 1, 2},   {'W', 2, 0},  {'W', 3, 4},  {'W', -1, 0},  {'M', 1, 2},
+        {'M', 2, 0}, {'M', 3, 0},   {'M', -1, 0}, {'O', 0, 1},  {'O', 1, 0},   {'O', 5, 0},
+        {'V', 0, 1}, {'V', 1, 0},   {'V', 2, 1},  {'V', -3, 0}, {'V', -2, -1}, {'N', 8, 9},
+        {'N', 9, 0}, {'N', 12, 13}, {'I', 0, 0},  {'I', 1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cycledValue(cycleRow(c.key), c.from), c.to) << c.key << " from " << c.from;
+    }
+}
+
+// A bounded step stops at its bound, and a value beyond it stays where it is.
+TEST(KeyTables, BoundedStepsStopAtTheirBounds) {
+    const struct {
+        unsigned char key;
+        int from, to;
+    } cases[] = {
+        {',', 110, 111}, {',', 178, 179}, {',', 179, 179}, {',', 200, 200}, {'.', 110, 109},
+        {'.', 2, 1},     {'.', 1, 1},     {'.', -4, -4},   {'<', 20, 19},   {'<', 4, 3},
+        {'<', 3, 3},     {'>', 39, 40},   {'>', 40, 40},   {'>', 41, 41},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(steppedValue(stepRow(c.key), c.from), c.to) << c.key << " from " << c.from;
+    }
+}
 
 TEST(KeyValues, ScalingKeepsANormalFloatAndSteppingAFiniteOne) {
     struct Case {
