@@ -140,6 +140,12 @@ changed_pixels() {  # FILE1 FILE2: pixels that differ in the central quarter of 
   d=$(vt_diff_pixels "$1" "$2" "$(( ww / 2 ))x$(( wh / 2 ))+$(( wx + ww / 4 ))+$(( wy + wh / 4 ))")
   echo "${d%.*}"
 }
+unchanged() {  # FILE1 FILE2
+  local changed
+  changed=$(changed_pixels "$1" "$2")
+  VT_SEEN="$changed pixels changed between $1 and $2"
+  (( changed < 50 ))
+}
 # "v" and a nudge of the mouse: the view turns, the pointer comes back to the reference
 # point and the view then stands still again (the clock is held: only the camera moves).
 turns_and_comes_back() {  # BEFORE
@@ -191,16 +197,11 @@ row "full screen at 9 s: the cloud centred" 30 cloud_centred
 still=$VT_SHOT
 
 vt_key v
-row "\"v\": the manual camera's confirmation" 20 reads camera manual
-shot; before=$VT_SHOT
-changed=$(changed_pixels "$still" "$before")
-VT_SEEN="$changed pixels changed between $still and $before"
-if (( changed < 50 )); then
-  echo "row ok   | \"v\": the view stands still before the nudge | $VT_SEEN"
-else
-  echo "row FAIL | \"v\": the view stands still before the nudge | $VT_SEEN"
-  failed+=("view still before the nudge")
-fi
+# "Camera 2: Manual Mouse/Arrow Key Control": the stars behind it make the middle words
+# hard to read, so the two ends are asked for.
+row "\"v\": the manual camera's confirmation" 20 reads camera control
+before=$VT_SHOT
+row "\"v\": the view stands still before the nudge" 0 unchanged "$still" "$before"
 xdotool mousemove_relative -- 40 0
 row "\"v\", mouse moved 40 px right: the view turns, the pointer comes back" 20 \
   turns_and_comes_back "$before"
@@ -212,7 +213,7 @@ row "\"f\": a 512 x 512 window on screen" 30 windowed
 window_geometry
 xdotool mousemove $(( wx + ww / 2 )) $(( wy + wh / 2 ))
 row "\"f\": the cursor shown" 20 cursor shown
-row "\"f\": the message at the window's top left" 20 reads camera manual
+row "\"f\": the message at the window's top left" 20 reads camera control
 row "\"f\": the cloud centred, as in full screen (not black, not stretched)" 30 \
   as_in_full_screen "$still"
 
