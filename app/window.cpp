@@ -17,13 +17,34 @@ namespace vornelt {
 
 int windowWidth = 0;
 int windowHeight = 0;
+int fullScreenPending = 0;
 
 int readElapsedMs() { return glutGet(GLUT_ELAPSED_TIME); }
+
+void requestFullScreen() {
+    glutFullScreen();
+    fullScreenPending = 1;
+}
+
+void requestWindowed() {
+    glutReshapeWindow(windowedSize, windowedSize);
+    fullScreenPending = 0;
+}
+
+bool fullScreenArrived(int width, int height, int screenWidth, int screenHeight) {
+    if (fullScreenPending == 0 || width != screenWidth || height != screenHeight) return false;
+    fullScreenPending = 0;
+    return true;
+}
 
 void handleReshape(int width, int height) {
     windowWidth = width;
     windowHeight = height;
     glViewport(0, 0, width, height);
+    // Now the pointer lands at the reference point of the window as it will stay, and
+    // the toolkit reports it there: the offsets are zero until the user moves it.
+    if (fullScreenArrived(width, height, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)))
+        glutWarpPointer(pointerReferenceX, pointerReferenceY);
 }
 
 void handleIdle() { glutPostRedisplay(); }
@@ -59,7 +80,8 @@ void initialiseScene() {
     createTextures();
     messageOverlay.post("Press ? key for Help Screen");
 
-    // The pointer starts at the mouse-look reference point, so it reports no offset.
+    // The pointer starts at the mouse-look reference point, so it reports no offset (once
+    // more when the window has become full screen: handleReshape).
     glutWarpPointer(pointerReferenceX, pointerReferenceY);
     glutSetCursor(GLUT_CURSOR_NONE);
 }
@@ -77,7 +99,7 @@ int runVornelt(int argc, char** argv) {
     // size from before and drops a size asked for in the same step.
     glutInitWindowSize(windowedSize, windowedSize);
     glutCreateWindow("Vornelt");
-    glutFullScreen();
+    requestFullScreen();
 
     glutKeyboardFunc(handleKey);
     glutSpecialFunc(handleSpecialKey);

@@ -213,11 +213,11 @@ void switchFullScreen() {
     fullScreen = toggled(fullScreen);
     if (fullScreen == 0) {
         simSettings.cameraMode = 0;
-        glutReshapeWindow(windowedSize, windowedSize);
+        requestWindowed();
         glutSetCursor(GLUT_CURSOR_LEFT_ARROW);
     } else {
         simSettings.cameraMode = 1;
-        glutFullScreen();
+        requestFullScreen();
         glutSetCursor(GLUT_CURSOR_NONE);
         forceClear = 1;
     }

@@ -24,8 +24,10 @@ test_packages=(
   libgtest-dev googletest libbenchmark-dev
   # the glyph-sheet generator and its font
   libfreetype-dev xfonts-base
-  # window queries, text recognition
-  libx11-dev tesseract-ocr tesseract-ocr-eng
+  # window queries, the cursor's image, text recognition
+  libx11-dev libxfixes-dev tesseract-ocr tesseract-ocr-eng
+  # a window manager for the test of the program under one
+  openbox
   # memory and allocation checks
   valgrind heaptrack
   # menu entry and manual page checks

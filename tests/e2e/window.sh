@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
 # The full-screen key: "f" leaves full screen for a 512 x 512 window, "f" again goes
 # back to full screen, as often as the user likes; Escape still ends with status 0.
+# Each time the window has become full screen, the pointer is at the mouse-look
+# reference point (450, 350) of the window.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1
 
 vt_start "$program"
-vt_wait_window
+vt_wait_window 60
 read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+
+pointer_at_reference() {  # WHEN: waits until the pointer is at window (450, 350)
+  local deadline=$(( SECONDS + 10 )) wx wy x y
+  while :; do
+    read -r wx wy < <(xwininfo -id "$VT_WIN" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+    read -r x y < <(xdotool getmouselocation --shell | awk -F= '$1 == "X" {x = $2} $1 == "Y" {y = $2} END {print x, y}')
+    VT_SEEN="pointer at window ($(( x - wx )), $(( y - wy ))) $1"
+    (( x - wx == 450 && y - wy == 350 )) && break
+    (( SECONDS < deadline )) || vt_fail "$VT_SEEN, expected (450, 350)"
+    sleep 0.1
+  done
+  vt_note "$VT_SEEN"
+}
+
 vt_wait_size "$sw" "$sh"
+pointer_at_reference "at start-up"
 for round in 1 2; do
   vt_key f
   vt_wait_size 512 512
@@ -16,6 +33,7 @@ for round in 1 2; do
   vt_key f
   vt_wait_size "$sw" "$sh"
   vt_note "round $round: full screen again (${sw}x${sh})"
+  pointer_at_reference "in round $round"
 done
-vt_quit_and_check
+vt_quit_and_check 30
 echo "PASS"

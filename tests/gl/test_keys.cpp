@@ -16,6 +16,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/window.h"
 #include "controls/camera.h"
 #include "controls/keys.h"
 #include "controls/oscillators.h"
@@ -458,23 +459,45 @@ bool windowIsFullScreen() {
            glutGet(GLUT_WINDOW_HEIGHT) == glutGet(GLUT_SCREEN_HEIGHT);
 }
 
+// No pointer report since the call, and offsets that no report gives.
+void forgetPointerReports() {
+    pointerMoved = 0;
+    pointerDx = pointerDy = 9999;
+}
+
+// The toolkit has reported the pointer at the reference point.
+bool pointerReportedAtReference() { return pointerMoved == 1 && pointerDx == 0 && pointerDy == 0; }
+
 TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     startFromDefaults();
+    const int savedWidth = windowWidth, savedHeight = windowHeight;
     // A window made like the program's: created at the windowed size and made full
-    // screen before it is first shown.
+    // screen before it is first shown, with the program's reshape and pointer callbacks.
     ASSERT_EQ(fullScreen, 1);
     const int testWindow = glutGetWindow();
     glutInitWindowPosition(-1, -1);
     glutInitWindowSize(512, 512);
     const int window = glutCreateWindow("Vornelt keys");
     glutDisplayFunc([] {});
-    glutFullScreen();
+    glutReshapeFunc(handleReshape);
+    glutPassiveMotionFunc(handlePointerMotion);
+    glutMotionFunc(handlePointerMotion);
+    forgetPointerReports();
+    requestFullScreen();
+    EXPECT_EQ(fullScreenPending, 1);
     ASSERT_TRUE(pumpUntil(windowIsFullScreen));
+    // The full-screen size has arrived: the pointer was warped to the reference point,
+    // and the toolkit reports it there.
+    EXPECT_TRUE(pumpUntil(pointerReportedAtReference))
+        << "last report " << pointerDx << ", " << pointerDy << " from the reference point";
+    EXPECT_EQ(fullScreenPending, 0);
     settle();
     simSettings.cameraMode = 1;
     forceClear = 1;
+    fullScreenPending = 1;  // as if a full-screen size had never come: leaving drops it
     press(ordinary('F'));
     EXPECT_EQ(fullScreen, 0);
+    EXPECT_EQ(fullScreenPending, 0);
     EXPECT_EQ(simSettings.cameraMode, 0);
     EXPECT_EQ(forceClear, 0);
     EXPECT_EQ(glutGet(GLUT_WINDOW_CURSOR), GLUT_CURSOR_LEFT_ARROW);
@@ -485,16 +508,23 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
         << "x" << glutGet(GLUT_WINDOW_HEIGHT);
     settle();
 
+    forgetPointerReports();
     press(ordinary('f'));
     EXPECT_EQ(fullScreen, 1);
     EXPECT_EQ(simSettings.cameraMode, 1);
     EXPECT_EQ(forceClear, 1);
+    EXPECT_EQ(fullScreenPending, 1);
     EXPECT_EQ(glutGet(GLUT_WINDOW_CURSOR), GLUT_CURSOR_NONE);
     EXPECT_TRUE(pumpUntil(windowIsFullScreen))
         << glutGet(GLUT_WINDOW_WIDTH) << "x" << glutGet(GLUT_WINDOW_HEIGHT);
+    EXPECT_TRUE(pumpUntil(pointerReportedAtReference))
+        << "last report " << pointerDx << ", " << pointerDy << " from the reference point";
+    EXPECT_EQ(fullScreenPending, 0);
     EXPECT_EQ(lastMessage(), noMessage);
     glutDestroyWindow(window);
     glutSetWindow(testWindow);
+    windowWidth = savedWidth;
+    windowHeight = savedHeight;
 }
 
 }  // namespace

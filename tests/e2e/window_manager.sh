@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# The program under a real window manager (openbox, which speaks EWMH like the desktops'
+# managers), as a user meets it there: full screen with the pointer at the mouse-look
+# reference point (450, 350) of the window and the first message; "v" and a nudge of the
+# mouse turn the view and the pointer comes back; "f" gives a 512 x 512 window on screen
+# with an arrow cursor and the same picture, only smaller; "f" again full screen with
+# the cursor hidden and the pointer at the reference point; Escape ends it with status 0
+# about two seconds later, with nothing printed.
+#
+# One table of rows, each polled until it holds or its time is up; every row is printed
+# with the figures it saw, and the test fails at the end if any row did. Under a window
+# manager the window is shown at its created size first and made full screen later, so
+# the pointer rows are the ones a warp made too early fails.
+# Usage: window_manager.sh PROGRAM CURSOR_PROBE   (on a 1920 x 1080 screen)
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+program=$1 cursor_probe=$2
+
+command -v openbox >/dev/null || vt_fail "no openbox (scripts/install-deps.sh test installs it)"
+[[ -x "$cursor_probe" ]] || vt_fail "no cursor probe at $cursor_probe"
+read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+
+# The window manager, with a configuration and cache folder of its own; it ends with the
+# test (the session's cleanup runs first, then this).
+wm_home=$(mktemp -d /tmp/vornelt-wm.XXXXXX)
+XDG_CONFIG_HOME=$wm_home XDG_CACHE_HOME=$wm_home openbox --sm-disable >"$wm_home/log" 2>&1 &
+wm_pid=$!
+trap 'kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; rm -rf "$wm_home"' EXIT
+# It manages the screen once the root window names its check window, and that window
+# names itself.
+deadline=$(( SECONDS + 30 ))
+until check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}') &&
+  [[ -n "$check" ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"; do
+  kill -0 "$wm_pid" 2>/dev/null || { cat "$wm_home/log" >&2; vt_fail "openbox ended at start"; }
+  (( SECONDS < deadline )) || vt_fail "openbox did not manage the screen within 30 s"
+  sleep 0.1
+done
+vt_note "openbox manages the ${sw}x${sh} screen (check window $check)"
+
+# --- Figures, each check leaving what it saw in VT_SEEN
+
+window_geometry() {  # sets wx wy ww wh: the window's position on the screen and its size
+  local geo
+  geo=$(xwininfo -id "$VT_WIN")
+  wx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geo")
+  wy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geo")
+  ww=$(awk '/Width:/ {print $2}' <<<"$geo")
+  wh=$(awk '/Height:/ {print $2}' <<<"$geo")
+}
+window_state() { xprop -id "$VT_WIN" _NET_WM_STATE | sed 's/.*= *//; s/.*not found.*//'; }
+pointer() {  # sets px py: the pointer in the window's coordinates
+  local x y
+  read -r x y < <(xdotool getmouselocation --shell | awk -F= '$1 == "X" {x = $2} $1 == "Y" {y = $2} END {print x, y}')
+  px=$(( x - wx )) py=$(( y - wy ))
+}
+
+full_screen() {
+  window_geometry
+  local state
+  state=$(window_state)
+  VT_SEEN="window ${ww}x${wh}+${wx}+${wy} on the ${sw}x${sh} screen, state \"$state\""
+  [[ "$state" == *_NET_WM_STATE_FULLSCREEN* && "$ww x $wh +$wx +$wy" == "$sw x $sh +0 +0" ]]
+}
+windowed() {  # 512 x 512, wholly on screen, no longer full screen
+  window_geometry
+  local state
+  state=$(window_state)
+  VT_SEEN="window ${ww}x${wh}+${wx}+${wy} on the ${sw}x${sh} screen, state \"$state\""
+  [[ "$state" != *_NET_WM_STATE_FULLSCREEN* && "$ww x $wh" == "512 x 512" ]] &&
+    (( wx >= 0 && wy >= 0 && wx + ww <= sw && wy + wh <= sh ))
+}
+pointer_at_reference() {
+  window_geometry
+  pointer
+  VT_SEEN="pointer at window ($px, $py); window at +$wx+$wy"
+  (( px == 450 && py == 350 ))
+}
+cursor() {  # shown|hidden: the cursor over the window
+  window_geometry
+  pointer
+  local size visible
+  read -r size visible < <("$cursor_probe")
+  VT_SEEN="cursor image $size with $visible visible pixels, pointer at window ($px, $py)"
+  (( px >= 0 && py >= 0 && px < ww && py < wh )) || return 1
+  if [[ $1 == shown ]]; then (( visible >= 20 )); else (( visible == 0 )); fi
+}
+
+shot() {  # a screenshot in the logs; sets VT_SHOT
+  VT_SHOT="$VT_LOGS/shot$VT_SHOTS.png"; VT_SHOTS=$(( VT_SHOTS + 1 ))
+  vt_shot "$VT_SHOT"
+}
+reads() {  # FRAGMENT...: the message line at the window's top left reads them all
+  window_geometry
+  shot
+  local text f
+  text=$(vt_ocr "$VT_SHOT" "420x32+$wx+$wy" | tr -d '\n')
+  VT_SEEN="read \"$text\" at the window's top left ($VT_SHOT)"
+  for f in "$@"; do [[ "$text" == *"$f"* ]] || return 1; done
+}
+# The bright pixels (above 20% grey) of the window below its message line: their
+# fraction and their centre relative to the window's centre, in pixels. Prints
+# "fraction dx dy".
+cloud_figures() {
+  convert "$VT_SHOT" -crop "${ww}x$(( wh - 40 ))+$wx+$(( wy + 40 ))" +repage -colorspace Gray \
+    -threshold 20% \( +clone -scale "${ww}x1!" -write txt:- +delete \) -scale "1x$(( wh - 40 ))!" txt:- |
+    awk -F'[(,)]' -v w="$ww" -v h="$wh" '
+      /^#/ { part++; top = $3; next }  # "# ImageMagick pixel enumeration: W,H,MAX,gray"
+      part == 1 { n += $3 / top; mx += $3 / top * ($1 + 0.5) }
+      part == 2 { m += $3 / top; my += $3 / top * ($2 + 40.5) }
+      END { if (n <= 0 || m <= 0) print 0, 0, 0
+            else printf "%.5f %.1f %.1f\n", n / w, mx / n - w / 2, my / m - h / 2 }'
+}
+cloud_centred() {  # a lit cloud whose centre is within a fifth of the window of its centre
+  window_geometry
+  shot
+  local lit cx cy
+  read -r lit cx cy < <(cloud_figures)
+  VT_SEEN="lit fraction $lit, centre off by ($cx, $cy) px in the ${ww}x${wh} window ($VT_SHOT)"
+  awk -v f="$lit" -v x="$cx" -v y="$cy" -v w="$ww" -v h="$wh" \
+    'BEGIN { exit !(f > 0.0005 && x < w / 5 && -x < w / 5 && y < h / 5 && -y < h / 5) }'
+}
+# The window shows what the full screen showed in its central square, scaled down by the
+# ratio of the heights (the field of view is vertical): the normalised cross-correlation
+# of the two, blurred by a few pixels, is near 1; a picture stretched across, turned,
+# mirrored or black is far from it (measured: 0.997 when right; 0.09 with the whole
+# screen squeezed in, 0.05 stretched across, 0.2 turned by a nudge of the mouse).
+as_in_full_screen() {  # FULL_SCREEN_SHOT
+  cloud_centred || return 1
+  local seen=$VT_SEEN side=$sh ncc
+  convert "$VT_SHOT" -crop "${ww}x$(( wh - 40 ))+$wx+$(( wy + 40 ))" +repage -colorspace Gray \
+    -blur 0x3 "$VT_LOGS/window.png"
+  convert "$1" -crop "${side}x${side}+$(( (sw - side) / 2 ))+0" +repage -resize "${ww}x${wh}!" \
+    -crop "${ww}x$(( wh - 40 ))+0+40" +repage -colorspace Gray -blur 0x3 "$VT_LOGS/expected.png"
+  ncc=$(compare -metric NCC "$VT_LOGS/window.png" "$VT_LOGS/expected.png" null: 2>&1 || true)
+  VT_SEEN="$seen; correlation $ncc with the centre of the full-screen picture $1"
+  awk -v c="$ncc" 'BEGIN { exit !(c + 0 > 0.8) }'
+}
+changed_pixels() {  # FILE1 FILE2: pixels that differ in the central quarter of the window
+  local d
+  d=$(vt_diff_pixels "$1" "$2" "$(( ww / 2 ))x$(( wh / 2 ))+$(( wx + ww / 4 ))+$(( wy + wh / 4 ))")
+  echo "${d%.*}"
+}
+unchanged() {  # FILE1 FILE2
+  local changed
+  changed=$(changed_pixels "$1" "$2")
+  VT_SEEN="$changed pixels changed between $1 and $2"
+  (( changed < 50 ))
+}
+# "v" and a nudge of the mouse: the view turns, the pointer comes back to the reference
+# point and the view then stands still again (the clock is held: only the camera moves).
+turns_and_comes_back() {  # BEFORE
+  pointer_at_reference || return 1
+  local seen=$VT_SEEN first second
+  shot; first=$VT_SHOT
+  shot; second=$VT_SHOT
+  local turned still
+  turned=$(changed_pixels "$1" "$first") still=$(changed_pixels "$first" "$second")
+  VT_SEEN="$seen; $turned pixels changed since the nudge ($1 to $first), then $still ($first to $second)"
+  (( turned > 500 && still < 50 ))
+}
+
+failed=()
+# row NAME SECONDS CHECK [ARGS...]: CHECK polled until it holds, failing once a try that
+# started SECONDS or more after the first fails too. Prints the row with its figures.
+row() {
+  local name=$1 limit=$2
+  shift 2
+  local deadline=$(( SECONDS + limit )) started
+  while :; do
+    started=$SECONDS
+    VT_SEEN=""
+    if "$@"; then
+      echo "row ok   | $name | $VT_SEEN | at $(( SECONDS - started_at )) s"
+      return 0
+    fi
+    (( started < deadline )) || break
+    sleep 0.2
+  done
+  echo "row FAIL | $name | $VT_SEEN | at $(( SECONDS - started_at )) s"
+  failed+=("$name")
+}
+
+# --- The rows. The program's clock is held at 1 s (the first message shows, the cloud
+# has not come yet), then at 9 s (the cloud is there, the title has slid away).
+vt_clock_control
+started_at=$SECONDS
+vt_start "$program"
+vt_wait_window 60
+vt_clock 1 1
+
+row "start-up: full screen" 30 full_screen
+row "start-up: pointer at window (450, 350)" 10 pointer_at_reference
+row "start-up: the first message" 20 reads press key help screen
+
+vt_clock 1 9
+row "full screen at 9 s: the cloud centred" 30 cloud_centred
+still=$VT_SHOT
+
+vt_key v
+# "Camera 2: Manual Mouse/Arrow Key Control": the stars behind it make the middle words
+# hard to read, so the two ends are asked for.
+row "\"v\": the manual camera's confirmation" 20 reads camera control
+before=$VT_SHOT
+row "\"v\": the view stands still before the nudge" 0 unchanged "$still" "$before"
+xdotool mousemove_relative -- 40 0
+row "\"v\", mouse moved 40 px right: the view turns, the pointer comes back" 20 \
+  turns_and_comes_back "$before"
+
+vt_key f
+row "\"f\": a 512 x 512 window on screen" 30 windowed
+# The pointer was left at the reference point of the full-screen window; over this one
+# the window's own cursor shows.
+window_geometry
+xdotool mousemove $(( wx + ww / 2 )) $(( wy + wh / 2 ))
+row "\"f\": the cursor shown" 20 cursor shown
+row "\"f\": the message at the window's top left" 20 reads camera control
+row "\"f\": the cloud centred, as in full screen (not black, not stretched)" 30 \
+  as_in_full_screen "$still"
+
+vt_key f
+row "\"f\" again: full screen" 30 full_screen
+row "\"f\" again: the cursor hidden" 20 cursor hidden
+row "\"f\" again: pointer at window (450, 350)" 10 pointer_at_reference
+
+# Escape: the fade-out runs on the program's clock, then status 0 and nothing printed.
+vt_clock 1
+t_key=$(vt_now)
+vt_key Escape
+vt_wait_exit 30
+t_end=$(vt_now)
+quit_seconds=$(awk -v a="$t_end" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
+quiet() {
+  VT_SEEN="status $VT_STATUS $quit_seconds s after Escape; printed $(cat "$VT_LOGS/stdout" "$VT_LOGS/stderr" | wc -c) bytes"
+  (( VT_STATUS == 0 )) && [[ ! -s "$VT_LOGS/stdout" && ! -s "$VT_LOGS/stderr" ]] &&
+    awk -v t="$quit_seconds" 'BEGIN { exit !(t >= 1.0 && t <= 10.0) }'
+}
+row "Escape: ends with status 0 about 2 s later, nothing printed" 0 quiet
+
+vt_note "$(( SECONDS - started_at )) s from start to end"
+if (( ${#failed[@]} > 0 )); then
+  vt_fail "${#failed[@]} row(s) failed: $(printf '%s; ' "${failed[@]}")"
+fi
+echo "PASS"
