@@ -31,7 +31,8 @@ fi
 source "$root/scripts/x-session.sh"
 frames=$(mktemp -d)
 t0=$(vt_now)
-VT_WRAPPER="env LD_PRELOAD=$clock VORNELT_CLOCK_RATE=$rate" vt_start "$build/vornelt"
+VT_WRAPPER=(env "LD_PRELOAD=$clock" "VORNELT_CLOCK_RATE=$rate")
+vt_start "$build/vornelt"
 vt_wait_window
 vt_key o
 for _ in $(seq 8); do vt_key bracketright; done

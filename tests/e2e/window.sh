@@ -7,7 +7,8 @@ program=$1
 
 vt_start "$program"
 vt_wait_window
-read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+vt_screen_size
+sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 vt_wait_size "$sw" "$sh"
 for round in 1 2; do
   vt_key f
