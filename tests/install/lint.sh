@@ -24,7 +24,7 @@ echo "-- manual page: no lint message, renders with every section"
 
 # The keys the program handles, by the names the page uses.
 handled=$(
-  sed -n "s/^ *case '\\(.\\)':.*/\\1/p" "$src/controls/keys.cpp" | tr 'A-Z' 'a-z' | sed 's/^ $/Space/'
+  sed -n "s/^ *case '\\(.\\)':.*/\\1/p" "$src/controls/keys.cpp" | tr '[:upper:]' '[:lower:]' | sed 's/^ $/Space/'
   grep -q 'case 27:' "$src/controls/keys.cpp" && echo Escape
   # The table of setting keys: {'-', '=', false, ...} and {GLUT_KEY_END, GLUT_KEY_HOME, true, ...}.
   sed -n "s/^ *{'\\(.\\)', '\\(.\\)', false,.*/\\1\\n\\2/p" "$src/controls/keys.cpp"
@@ -45,7 +45,7 @@ documented=$(while read -r macro args; do
   fi
 done <<<"$tags" | LC_ALL=C sort -u)
 missing=$(LC_ALL=C comm -23 <(echo "$handled") <(echo "$documented"))
-[[ -z $missing ]] || fail "keys the program handles but the manual page does not list: $(echo $missing)"
-[[ $(wc -l <<<"$handled") -ge 30 ]] || fail "found only $(wc -l <<<"$handled") keys in keys.cpp: $(echo $handled)"
-echo "-- manual page lists all $(wc -l <<<"$handled") keys: $(echo $handled)"
+[[ -z $missing ]] || fail "keys the program handles but the manual page does not list: ${missing//$'\n'/ }"
+[[ $(wc -l <<<"$handled") -ge 30 ]] || fail "found only $(wc -l <<<"$handled") keys in keys.cpp: ${handled//$'\n'/ }"
+echo "-- manual page lists all $(wc -l <<<"$handled") keys: ${handled//$'\n'/ }"
 echo "PASS"
