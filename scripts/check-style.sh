@@ -1,31 +1,93 @@
 #!/usr/bin/env bash
-# The house habits, checked: every tracked C and C++ file laid out as .clang-format says,
-# and clang-tidy's checks (.clang-tidy) passing with warnings as errors on every file of a
-# build's compilation database. Usage: check-style.sh [BUILD_DIR]  (default build-clang;
-# a configured build: CMakeLists.txt writes compile_commands.json). Exits non-zero on any
-# finding. To fix the layout of a file: clang-format -i FILE.
+# The house habits, checked:
+#  - layout: every C and C++ file of the tree as .clang-format says;
+#  - clang-tidy: the checks of .clang-tidy pass, warnings as errors, on every file of a
+#    build's compilation database;
+#  - shellcheck: no finding (.shellcheckrc) in any shell script of the tree: *.sh,
+#    *.sh.in and every file whose first line is a sh or bash "#!" line.
+# The tree's files are git's tracked files where the root is a repository's, and
+# elsewhere (a release tarball, a machine without git) every file below the root but
+# .git and the build folders (build*/ and out/ as .gitignore has them, and any folder
+# holding a CMakeCache.txt). Each check fails when it finds no file to check.
+# Usage: check-style.sh [BUILD_DIR]  (default build-clang; a configured build:
+# CMakeLists.txt writes compile_commands.json). Exits non-zero on any finding.
+# To fix the layout of a file: clang-format -i FILE.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 cd "$root"
 build=${1:-build-clang}
 
+tree_files() {
+  if command -v git >/dev/null 2>&1 &&
+    [[ $(git rev-parse --show-toplevel 2>/dev/null) == "$root" ]]; then
+    git ls-files
+  else
+    find . \( -path ./.git -o -path './build*' -o -path ./out \
+      -o -type d -exec test -e '{}/CMakeCache.txt' ';' \) -prune \
+      -o -type f -print | sed 's|^\./||'
+  fi | LC_ALL=C sort
+}
+
+is_shell_script() {
+  case $1 in *.sh | *.sh.in) return 0 ;; esac
+  local first=""
+  IFS= read -r -n 80 first <"$1" 2>/dev/null || [[ -n $first ]] || return 1
+  [[ $first =~ ^#!.*[/\ ](ba)?sh([[:space:]]|$) ]]
+}
+
+listing=$(tree_files)
+[[ -n $listing ]] || { echo "check-style: no file found below $root" >&2; exit 1; }
+sources=() scripts=()
+while IFS= read -r file; do
+  [[ -f $file ]] || continue # tracked, but deleted in the work tree
+  case $file in
+    *.c | *.cpp | *.h) sources+=("$file") ;;
+    *) if is_shell_script "$file"; then scripts+=("$file"); fi ;;
+  esac
+done <<<"$listing"
+
 status=0
-mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h')
 echo "== layout (clang-format): ${#sources[@]} files"
-if ! clang-format --dry-run -Werror "${sources[@]}"; then
+if ((${#sources[@]} == 0)); then
+  echo "check-style: no C or C++ file to check the layout of" >&2
+  status=1
+elif ! clang-format --dry-run -Werror "${sources[@]}"; then
   echo "check-style: layout differs from .clang-format (see above; clang-format -i FILE fixes it)" >&2
   status=1
 fi
 
+echo "== shell scripts (shellcheck): ${#scripts[@]} files"
+if ! command -v shellcheck >/dev/null 2>&1; then
+  echo "check-style: shellcheck is not installed (bash scripts/install-deps.sh test)" >&2
+  status=1
+elif ((${#scripts[@]} == 0)); then
+  echo "check-style: no shell script to check" >&2
+  status=1
+elif ! shellcheck "${scripts[@]}"; then
+  echo "check-style: shellcheck reported findings (above: fix each, or disable it on its" \
+    "line with the reason why the fix would be wrong)" >&2
+  status=1
+fi
+
 echo "== clang-tidy on $build/compile_commands.json"
-[[ -f "$build/compile_commands.json" ]] || { echo "check-style: no $build/compile_commands.json" >&2; exit 1; }
-log=$(mktemp)
-if ! run-clang-tidy -quiet -p "$build" -j2 >"$log" 2>&1; then
-  grep -E '(warning|error): ' "$log" | sort -u >&2 || cat "$log" >&2
-  echo "check-style: clang-tidy reported findings (above)" >&2
+database=$build/compile_commands.json
+entries=0
+[[ -f $database ]] && entries=$(grep -c '"file"' "$database" || true)
+if [[ ! -f $database ]]; then
+  echo "check-style: no $database" >&2
+  status=1
+elif ((entries == 0)); then
+  echo "check-style: $database lists no file" >&2
   status=1
 else
-  echo "clang-tidy: no findings in $(grep -c '"file"' "$build/compile_commands.json") files"
+  log=$(mktemp)
+  if ! run-clang-tidy -quiet -p "$build" -j2 >"$log" 2>&1; then
+    grep -E '(warning|error): ' "$log" | sort -u >&2 || cat "$log" >&2
+    echo "check-style: clang-tidy reported findings (above)" >&2
+    status=1
+  else
+    echo "clang-tidy: no findings in $entries files"
+  fi
+  rm -f "$log"
 fi
-rm -f "$log"
 exit $status

@@ -7,6 +7,7 @@
 set -euo pipefail
 screen=${VORNELT_XVFB_SCREEN:-1024x768x24}
 tmp=$(mktemp -d)
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck does not follow past "exit"
 cleanup() {
   if [[ -n "${cmd_pid:-}" ]]; then kill "$cmd_pid" 2>/dev/null || true; wait "$cmd_pid" 2>/dev/null || true; fi
   if [[ -n "${xvfb_pid:-}" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
@@ -53,7 +54,7 @@ server_alive() {
   [[ -n "$state" && "$state" != Z && "$state" != X ]]
 }
 started=0
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
   if start_xvfb; then started=1; break; fi
   kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=
 done

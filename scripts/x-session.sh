@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell functions (sourced, bash) for running Vornelt as a user meets it on the current
 # X display: in a scratch copy of its folder, with real key events (xdotool) and
 # screenshots of the whole screen (ImageMagick). Used by the end-to-end tests and by
@@ -7,13 +8,22 @@
 #   vt_start PROGRAM [nofont]     copy PROGRAM (and font.bmp beside it, unless "nofont")
 #                                 into a scratch folder and start it there; sets VT_DIR,
 #                                 VT_LOGS, VT_PID; adds vt_cleanup to the caller's EXIT trap.
-#                                 Reads VT_WRAPPER (a command put before the program, e.g.
-#                                 "env LD_PRELOAD=...") and VT_LOGS_DIR (where to keep logs)
+#                                 Reads VT_WRAPPER (an array: a command put before the
+#                                 program, e.g. VT_WRAPPER=(env LD_PRELOAD=...)) and
+#                                 VT_LOGS_DIR (where to keep logs)
+#   vt_start_command FOLDER COMMAND [ARGS...]
+#                                 start COMMAND as it is (not copied, no VT_WRAPPER) in
+#                                 FOLDER, its output kept like vt_start's; sets VT_LOGS and
+#                                 VT_PID and adds vt_cleanup to the EXIT trap, so that the
+#                                 functions below work on it. For a program that must run
+#                                 from where it lies (an installed launcher)
 #   vt_wait_window [SECONDS]      wait until its window exists; sets VT_WIN
+#   vt_screen_size                the screen's size; sets VT_SCREEN_W, VT_SCREEN_H (px)
 #   vt_wait_size W H [SECONDS]    wait until the window VT_WIN is W x H pixels
 #   vt_key KEY...                 press keys (xdotool key names: question, Escape, o, ...)
 #   vt_wait_exit [SECONDS]        wait for the program to end; sets VT_STATUS, clears VT_PID
-#   vt_check_quiet                the program printed nothing and wrote no file
+#   vt_check_quiet                the program printed nothing and wrote no file (in
+#                                 vt_start's folder; after vt_start_command, output only)
 #   vt_quit_and_check [SECONDS]   Escape, then the program must end within SECONDS (30) with
 #                                 status 0 and vt_check_quiet must hold; sets VT_QUIT_SECONDS
 #                                 (seconds from the key to the end)
@@ -52,7 +62,8 @@
 #
 # Variables: VT_DIR (the scratch folder the program runs in), VT_LOGS (its stdout, stderr
 # and the screenshots), VT_PID, VT_WIN, VT_STATUS, VT_SHOT, VT_SHOTS, VT_SEEN,
-# VT_QUIT_SECONDS, VT_CLOCK_FILE as above; VT_KEEP_LOGS (set by the caller: never remove the logs).
+# VT_QUIT_SECONDS, VT_CLOCK_FILE, VT_SCREEN_W, VT_SCREEN_H as above; VT_WRAPPER and
+# VT_KEEP_LOGS (set by the caller: never remove the logs).
 
 VT_DIR=""
 VT_LOGS=""
@@ -66,6 +77,9 @@ VT_QUIT_SECONDS=""
 VT_REPORTED=""
 VT_KEEP=""       # set once a check failed: the logs are kept for a look afterwards
 VT_CLOCK_FILE="" # the control file of the program's clock (vt_clock_control)
+VT_WRAPPER=()    # the command put before the program by vt_start; cleared by vt_cleanup
+VT_SCREEN_W=""   # px
+VT_SCREEN_H=""   # px
 
 vt_note() { echo "-- $*"; }
 vt_now() { date +%s.%N; }
@@ -108,7 +122,7 @@ vt_report() {
   fi
   if [[ -n "$VT_LOGS" && -d "$VT_LOGS" ]]; then
     echo "---- screenshots and output kept in $VT_LOGS:"
-    ls -l "$VT_LOGS" | tail -n +2
+    ls -l "$VT_LOGS"
   fi
   echo "===="
 }
@@ -135,7 +149,7 @@ vt_cleanup() {
   [[ -n "$VT_DIR" ]] && rm -rf "$VT_DIR"
   if [[ -n "$VT_LOGS" && -z "${VT_KEEP_LOGS:-}" && -z "$VT_KEEP" ]]; then rm -rf "$VT_LOGS"; fi
   [[ -n "$VT_CLOCK_FILE" ]] && rm -f "$VT_CLOCK_FILE" "$VT_CLOCK_FILE.new" "$VT_CLOCK_FILE.held"
-  VT_PID="" VT_DIR="" VT_LOGS="" VT_WIN="" VT_SHOT="" VT_SEEN="" VT_CLOCK_FILE="" VT_WRAPPER=""
+  VT_PID="" VT_DIR="" VT_LOGS="" VT_WIN="" VT_SHOT="" VT_SEEN="" VT_CLOCK_FILE="" VT_WRAPPER=()
   VT_EXIT_STATUS=$status
   return 0
 }
@@ -143,14 +157,15 @@ vt_cleanup() {
 # Runs vt_cleanup first on exit, then whatever the caller's EXIT trap already held, with
 # $? still the script's exit status ("(exit N) && true" sets it without tripping set -e).
 vt_add_exit_trap() {
-  local current
+  local current words
   current=$(trap -p EXIT)
   [[ "$current" == *vt_cleanup* ]] && return 0
   if [[ -z "$current" ]]; then
     trap vt_cleanup EXIT
   else
-    eval "set -- $current"   # trap -- 'COMMANDS' EXIT
-    trap "vt_cleanup; (exit \$VT_EXIT_STATUS) && true; $3" EXIT
+    eval "words=($current)"   # trap -- 'COMMANDS' EXIT
+    # shellcheck disable=SC2064  # the caller's commands are put in now, on purpose
+    trap "vt_cleanup; (exit \$VT_EXIT_STATUS) && true; ${words[2]}" EXIT
   fi
 }
 
@@ -161,7 +176,8 @@ vt_clock_control() {
     vt_fail "no clock library in VORNELT_E2E_CLOCK (${VORNELT_E2E_CLOCK:-unset})"
   VT_CLOCK_FILE=$(mktemp /tmp/vornelt-clock.XXXXXX)
   echo 0 >"$VT_CLOCK_FILE"
-  VT_WRAPPER="env LD_PRELOAD=${E2E_PRELOAD_FIRST:+$E2E_PRELOAD_FIRST:}$VORNELT_E2E_CLOCK VORNELT_CLOCK_CONTROL=$VT_CLOCK_FILE"
+  VT_WRAPPER=(env "LD_PRELOAD=${E2E_PRELOAD_FIRST:+$E2E_PRELOAD_FIRST:}$VORNELT_E2E_CLOCK"
+    "VORNELT_CLOCK_CONTROL=$VT_CLOCK_FILE")
 }
 
 vt_clock() {
@@ -184,21 +200,39 @@ vt_start() {
   local program=$1 font=${2:-font}
   [[ -x "$program" ]] || vt_fail "no program at $program"
   VT_DIR=$(mktemp -d /tmp/vornelt-run.XXXXXX)
-  VT_LOGS=${VT_LOGS_DIR:-$(mktemp -d /tmp/vornelt-logs.XXXXXX)}
-  VT_STATUS="" VT_SHOT="" VT_SHOTS=0 VT_SEEN=""
-  mkdir -p "$VT_LOGS"
-  vt_add_exit_trap
+  vt_open_logs
   cp "$program" "$VT_DIR/vornelt"
   if [[ "$font" != nofont ]]; then
     [[ -f "$(dirname "$program")/font.bmp" ]] || vt_fail "no font.bmp beside $program"
     cp "$(dirname "$program")/font.bmp" "$VT_DIR/font.bmp"
   fi
   (cd "$VT_DIR" && ls -lA --time-style=full-iso && stat -c %y .) >"$VT_LOGS/files.before"
-  (cd "$VT_DIR" && exec ${VT_WRAPPER:-} ./vornelt </dev/null >"$VT_LOGS/stdout" 2>"$VT_LOGS/stderr") &
+  vt_launch "$VT_DIR" "${VT_WRAPPER[@]}" ./vornelt
+}
+
+vt_start_command() {
+  vt_open_logs
+  vt_launch "$@"
+}
+
+# The two halves of a start. vt_open_logs: a fresh session's logs folder and figures,
+# and vt_cleanup in the EXIT trap. vt_launch FOLDER COMMAND [ARGS...]: the command in
+# the background in FOLDER, its output into VT_LOGS; sets VT_PID.
+vt_open_logs() {
+  VT_LOGS=${VT_LOGS_DIR:-$(mktemp -d /tmp/vornelt-logs.XXXXXX)}
+  VT_STATUS="" VT_SHOT="" VT_SHOTS=0 VT_SEEN=""
+  mkdir -p "$VT_LOGS"
+  vt_add_exit_trap
+}
+
+vt_launch() {
+  local folder=$1; shift
+  (cd "$folder" && exec "$@" </dev/null >"$VT_LOGS/stdout" 2>"$VT_LOGS/stderr") &
   VT_PID=$!
 }
 
 # Waits until exactly one top-level window named "Vornelt" exists and is mapped.
+# shellcheck disable=SC2120  # SECONDS is optional; most callers take the default
 vt_wait_window() {
   local deadline=$(( SECONDS + ${1:-60} )) ids
   while (( SECONDS < deadline )); do
@@ -216,6 +250,14 @@ vt_wait_window() {
 }
 
 vt_key() { xdotool key --delay 50 "$@"; }
+
+vt_screen_size() {
+  local size
+  size=$(xdpyinfo | awk '/dimensions:/ { print $2; exit }') || true
+  [[ "$size" =~ ^([0-9]+)x([0-9]+)$ ]] || vt_fail "no screen size from xdpyinfo on ${DISPLAY:-(no display)}"
+  # shellcheck disable=SC2034  # read by the scripts that call it
+  VT_SCREEN_W=${BASH_REMATCH[1]} VT_SCREEN_H=${BASH_REMATCH[2]}
+}
 
 vt_wait_size() {
   local want_w=$1 want_h=$2 deadline=$(( SECONDS + ${3:-30} )) geo w h
@@ -265,7 +307,7 @@ vt_ocr() {
   local img=$1 geom=$2 tmp
   tmp=$(mktemp /tmp/vornelt-ocr.XXXXXX.png)
   convert "$img" -crop "$geom" +repage -colorspace Gray -resize 400% -negate "$tmp"
-  tesseract "$tmp" - --psm "${3:-6}" 2>/dev/null | tr 'A-Z' 'a-z' | tr -cd 'a-z0-9/\n'
+  tesseract "$tmp" - --psm "${3:-6}" 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -cd 'a-z0-9/\n'
   rm -f "$tmp"
 }
 
@@ -285,10 +327,12 @@ vt_wait_exit() {
 vt_check_quiet() {
   [[ ! -s "$VT_LOGS/stdout" ]] || vt_fail "output on stdout"
   [[ ! -s "$VT_LOGS/stderr" ]] || vt_fail "output on stderr"
+  [[ -n "$VT_DIR" ]] || return 0
   (cd "$VT_DIR" && ls -lA --time-style=full-iso && stat -c %y .) >"$VT_LOGS/files.after"
   diff "$VT_LOGS/files.before" "$VT_LOGS/files.after" >&2 || vt_fail "the working directory changed"
 }
 
+# shellcheck disable=SC2120  # SECONDS is optional; most callers take the default
 vt_quit_and_check() {
   local t_key t_end
   [[ -z "$VT_CLOCK_FILE" ]] || vt_clock 1  # the fade-out runs on the program's clock

@@ -41,7 +41,8 @@ source "$root/scripts/x-session.sh"
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT  # vt_start puts the session's cleanup before it
 t0=$(vt_now)
-VT_WRAPPER="env LD_PRELOAD=$clock VORNELT_CLOCK_RATE=$rate" vt_start "$build/vornelt"
+VT_WRAPPER=(env "LD_PRELOAD=$clock" "VORNELT_CLOCK_RATE=$rate")
+vt_start "$build/vornelt"
 vt_wait_window
 vt_key o
 for _ in $(seq 8); do vt_key bracketright; done

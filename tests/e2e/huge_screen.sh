@@ -12,7 +12,8 @@ program=$1 grab=$2
 # program's own error line may be hidden by the very fault it reports.
 export MESA_DEBUG=1
 
-read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+vt_screen_size
+sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 (( sw > 16384 )) || vt_fail "the screen is ${sw}x${sh}; this test wants one wider than 16384 (VORNELT_XVFB_SCREEN)"
 half=$(( sw / 2 ))
 

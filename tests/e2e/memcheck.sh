@@ -22,9 +22,9 @@ VT_LOGS_DIR=${VT_LOGS_DIR:-$(mktemp -d /tmp/vornelt-logs.XXXXXX)}
 log="$VT_LOGS_DIR/memcheck.log"
 # --keep-debuginfo: the driver is unloaded at exit, before the leak report; without it
 # the driver's frames in the leak stacks are unnamed and cannot be suppressed.
-VT_WRAPPER="valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite
+VT_WRAPPER=(valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite
   --errors-for-leak-kinds=definite --error-exitcode=99 --keep-debuginfo=yes --num-callers=40
-  --suppressions=$suppressions --gen-suppressions=all --log-file=$log"
+  "--suppressions=$suppressions" --gen-suppressions=all "--log-file=$log")
 
 report() {
   echo "---- memcheck's report ($log):" >&2
@@ -57,7 +57,8 @@ wait_frames() {
 started=$SECONDS
 vt_start "$program"
 vt_wait_window 300
-read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+vt_screen_size
+sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 vt_wait_size "$sw" "$sh" 300
 wait_frames 2 "start"
 

@@ -20,7 +20,8 @@ failed() { vt_fail "$* (seed $seed; stderr: $(head -c 600 "$VT_LOGS/stderr"))"; 
 
 vt_start "$program"
 vt_wait_window
-read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+vt_screen_size
+sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 vt_wait_size "$sw" "$sh" 60
 vt_key f
 vt_wait_size 512 512

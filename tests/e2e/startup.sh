@@ -16,7 +16,8 @@ count=$(xwininfo -root -children | grep -c '"Vornelt"' || true)
 [[ "$count" == 1 ]] || vt_fail "expected one top-level window titled Vornelt, found $count"
 
 # Full screen: the window takes the screen's size, at (0,0) or (1,1) without a window manager.
-read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+vt_screen_size
+sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 deadline=$(( SECONDS + 30 ))
 while :; do
   geo=$(xwininfo -id "$VT_WIN")

@@ -9,7 +9,8 @@ program=$1
 
 vt_start "$program"
 vt_wait_window 60
-read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+vt_screen_size
+sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 
 pointer_at_reference() {  # WHEN: waits until the pointer is at window (450, 350)
   local deadline=$(( SECONDS + 10 )) wx wy x y

@@ -7,6 +7,7 @@
 
 #include "controls/camera.h"
 #include "controls/settings.h"
+#include "support/camera_reset.h"
 #include "support/gl_window.h"
 
 namespace vornelt {
@@ -46,8 +47,7 @@ protected:
         test::pumpEvents();
         simSettings.cameraMode = 1;
         paused = 0;
-        pointerDx = pointerDy = pointerMoved = 0;
-        arrowKeys = 0;
+        test::resetCameraAndPointer();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
@@ -78,7 +78,6 @@ TEST_F(CameraTransformTest, MultipliesRollPitchYawThenNegatedTranslation) {
 TEST_F(CameraTransformTest, ConsumedReportWarpsThePointerBack) {
     glutPassiveMotionFunc(handlePointerMotion);
     glutMotionFunc(handlePointerMotion);
-    pitch = yaw = roll = posX = posY = posZ = 0.0;
     handlePointerMotion(480, 370);
     updateCameraPose();
     transformCamera();

@@ -11,6 +11,8 @@
 #include "controls/camera.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"
+#include "support/camera_reset.h"
+#include "support/cloud_state.h"
 #include "support/gl_window.h"
 #include "textures/texture_table.h"
 
@@ -50,12 +52,8 @@ protected:
         brightness = 1.0f;
         simSettings.objectSize = 1.0f;
         simSettings.cameraMode = 1;
-        pitch = yaw = roll = posX = posY = posZ = 0.0;
-        pointerDx = pointerDy = pointerMoved = 0;
-        for (int i = 0; i < particleCount; ++i) {
-            positionX[i] = positionY[i] = positionZ[i] = 0.0;
-            red[i] = green[i] = blue[i] = 0.0;
-        }
+        test::resetCameraAndPointer();
+        test::fillCloud(0.0, 0.0, 0.0);  // all at the origin, black
         glViewport(0, 0, testWindowWidth, testWindowHeight);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

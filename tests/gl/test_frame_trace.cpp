@@ -11,7 +11,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +29,9 @@
 #include "controls/settings.h"
 #include "overlay/message_overlay.h"
 #include "sim/cloud.h"
+#include "support/camera_reset.h"
 #include "support/clock_reset.h"
+#include "support/cloud_state.h"
 #include "support/gl_window.h"
 #include "textures/texture_table.h"
 
@@ -161,15 +162,9 @@ void addFrameState(Checksum& sum) {
     sum.add(enabled);
     for (double value : {pitch, yaw, roll, posX, posY, posZ}) sum.add(value);
     for (int value : {pointerDx, pointerDy, pointerMoved, forceClear}) sum.add(value);
-    sum.add(positionX);
-    sum.add(positionY);
-    sum.add(positionZ);
-    sum.add(velocityX);
-    sum.add(velocityY);
-    sum.add(velocityZ);
-    sum.add(red);
-    sum.add(green);
-    sum.add(blue);
+    for (const double* values : cloudArrays()) {
+        sum.addBytes(values, particleCount * sizeof *values);
+    }
     sum.add(cycleTimer);
     sum.add(messageOverlay.expiryTime);
     sum.add(messageOverlay.lastText);
@@ -194,8 +189,6 @@ struct Stretch {
     std::uint64_t gl;
 };
 
-// Recorded on commit 7193a3e, before frameStep was split into its advance and its
-// drawing: the split must leave every value and every call as it was.
 const Stretch stretches[] = {
     {"fade-in, title, first message, first cloud",
      200,
@@ -279,15 +272,10 @@ protected:
         seedOscillators(oscillatorCount);
         messageOverlay.fontTexture = 0;  // the same text whether font.bmp was found or not
         messageOverlay.post("Press ? key for Help Screen");
-        pointerDx = pointerDy = pointerMoved = 0;
-        arrowKeys = 0;
-        roll = 0.0;
+        resetCameraAndPointer();
         helpVisible = forceClear = 0;
         letterboxCycle = 0;
-        for (double* array :
-             {positionX, positionY, positionZ, velocityX, velocityY, velocityZ, red, green, blue}) {
-            std::fill(array, array + particleCount, 0.0);
-        }
+        fillCloud(0.0, 0.0, 0.0);
     }
 };
 

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/clock.h"
@@ -63,17 +62,7 @@ void press(Key key, int times = 1) {
 Key ordinary(int c) { return {c, false}; }
 Key special(int code) { return {code, true}; }
 
-// Pumps the toolkit's events until the condition holds or a generous deadline passes.
-bool pumpUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        glutPostRedisplay();  // like the program, whose idle callback asks for frames
-        test::pumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using test::pumpUntil;
 
 // Lets the toolkit take in the rest of a window change, as the frames between two key
 // presses do in the program.

@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
 debs=("$tmp"/out/vornelt_*.deb)
-((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "no vornelt_*.deb from cpack"
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "no vornelt_*.deb from cpack"
 deb=${debs[0]}
 version=$2
 [[ $(basename "$deb") == "vornelt_${version}_$(dpkg --print-architecture).deb" ]] ||

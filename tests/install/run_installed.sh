@@ -23,10 +23,7 @@ set -e
 ((status != 0)) || vt_fail "started without a display (status 0)"
 vt_note "no -display, no DISPLAY: status $status"
 
-VT_LOGS=$(mktemp -d /tmp/vornelt-logs.XXXXXX)
-trap vt_cleanup EXIT
-(cd / && exec env -u DISPLAY "$launcher" -display "$DISPLAY" </dev/null >"$VT_LOGS/stdout" 2>"$VT_LOGS/stderr") &
-VT_PID=$!
+vt_start_command / env -u DISPLAY "$launcher" -display "$DISPLAY"
 vt_wait_window
 vt_note "window on $DISPLAY, reached through -display"
 
@@ -62,9 +59,6 @@ while :; do
 done
 vt_note "read \"$text\" (block mean grey $mean)"
 
-vt_key Escape
-vt_wait_exit 30
-((VT_STATUS == 0)) || vt_fail "exit status $VT_STATUS after Escape"
-[[ ! -s $VT_LOGS/stdout && ! -s $VT_LOGS/stderr ]] ||
-  vt_fail "output: $(head -c 300 "$VT_LOGS/stdout" "$VT_LOGS/stderr")"
+vt_quit_and_check
+vt_note "ended $VT_QUIT_SECONDS s after Escape"
 echo "PASS"

@@ -8,6 +8,7 @@
 #include "controls/camera.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
+#include "support/camera_reset.h"
 
 namespace vornelt {
 namespace {
@@ -17,12 +18,7 @@ protected:
     void SetUp() override {
         simSettings.cameraMode = 1;
         paused = 0;
-        pitch = yaw = roll = 0.0;
-        posX = posY = posZ = 0.0;
-        pointerDx = pointerDy = 0;
-        pointerMoved = 0;
-        leftButtonDown = 0;
-        arrowKeys = 0;
+        test::resetCameraAndPointer();
         frameDelta = 0.05f;
         for (int i = 1; i <= 6; ++i) phase[i] = 0.7 * i;
     }

@@ -3,24 +3,18 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "app/clock.h"
 #include "app/random.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"
+#include "support/cloud_state.h"
 
 namespace vornelt {
 namespace {
 
-void fillCloud(double position, double velocity, double colour) {
-    for (int i = 0; i < particleCount; ++i) {
-        positionX[i] = positionY[i] = positionZ[i] = position;
-        velocityX[i] = velocityY[i] = velocityZ[i] = velocity;
-        red[i] = green[i] = blue[i] = colour;
-    }
-}
+using test::fillCloud;
 
 class CloudTest : public ::testing::Test {
 protected:
@@ -145,13 +139,11 @@ TEST_F(CloudTest, SpawnDrawsVelocityThenColourParticleByParticle) {
     }
 
     // A second spawn from the same generator state is the same cloud.
-    const std::vector<double> first(velocityZ, velocityZ + particleCount);
-    const std::vector<double> firstBlue(blue, blue + particleCount);
+    const test::CloudSnapshot first = test::snapshotCloud();
     fillCloud(1.0, 1.0, 1.0);
     seedRandom(20261216);
     spawnCloud();
-    EXPECT_EQ(std::vector<double>(velocityZ, velocityZ + particleCount), first);
-    EXPECT_EQ(std::vector<double>(blue, blue + particleCount), firstBlue);
+    EXPECT_EQ(test::snapshotCloud(), first);
 }
 
 // Positions advance with the old velocities, then the velocities are pulled by the

@@ -8,7 +8,7 @@
 #include "app/clock.h"
 #include "app/frame.h"
 #include "controls/settings.h"
-#include "tests/support/clock_reset.h"
+#include "support/clock_reset.h"
 
 namespace vornelt {
 namespace {
@@ -110,7 +110,7 @@ TEST_F(FrameClock, EscapeEndsTheProgramInTheFirstFrameBelowTwoHundredths) {
     EXPECT_GE(brightness, 0.0f);
 }
 
-TEST_F(FrameClock, EscapeDuringTheFadeInStillEndsAbout196SecondsLater) {
+TEST_F(FrameClock, EscapeDuringTheFadeInStillEndsAbout1960MsLater) {
     const double end = exitTime(500);
     EXPECT_GT(end - 0.5, 1.96);
     EXPECT_LT(end - 0.5, 1.96 + 0.017);

@@ -20,7 +20,9 @@
 #include "controls/camera.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"
-#include "tests/support/clock_reset.h"
+#include "support/camera_reset.h"
+#include "support/clock_reset.h"
+#include "support/cloud_state.h"
 
 namespace vornelt {
 namespace {
@@ -52,8 +54,8 @@ double sumOf(const double* values) {
 
 bool everythingFinite() {
     // A single infinity or NaN makes the sum non-finite.
-    const double particles = sumOf(positionX) + sumOf(positionY) + sumOf(positionZ) +
-                             sumOf(velocityX) + sumOf(velocityY) + sumOf(velocityZ);
+    double particles = 0.0;
+    for (const double* values : test::cloudArrays()) particles += sumOf(values);
     return std::isfinite(particles) && std::isfinite(pitch) && std::isfinite(yaw) &&
            std::isfinite(roll) && std::isfinite(posX) && std::isfinite(posY) &&
            std::isfinite(posZ) && std::isfinite(cycleTimer) && std::isfinite(brightness);
@@ -64,10 +66,7 @@ protected:
     void SetUp() override {
         resetSettings();
         test::restartFrameClock();
-        arrowKeys = 0;
-        pointerMoved = 0;
-        pointerDx = pointerDy = 0;
-        pitch = yaw = roll = posX = posY = posZ = 0.0;
+        test::resetCameraAndPointer();
     }
 };
 
