@@ -18,7 +18,8 @@ program=$1 cursor_probe=$2
 
 command -v openbox >/dev/null || vt_fail "no openbox (scripts/install-deps.sh test installs it)"
 [[ -x "$cursor_probe" ]] || vt_fail "no cursor probe at $cursor_probe"
-read -r sw sh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+vt_screen_size
+sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 
 # The window manager, with a configuration and cache folder of its own; it ends with the
 # test (the session's cleanup runs first, then this).
