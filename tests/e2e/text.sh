@@ -66,9 +66,10 @@ KEYS
 # one second of the program's clock, so that clock runs at a fifth of real time through
 # the next two marks: even a program drawing 2 frames a second of real time (a sanitizer
 # build on a loaded machine) then shows at least two digits, which text recognition
-# reads (a lone digit before "Frame/Sec" it drops).
+# reads (a lone digit before "Frame/Sec" it drops). A fast one shows four digits, and
+# the line then runs one glyph past the right edge: "NNNN Frame/Se".
 vt_clock 0.2 11
-want_re='[0-9][0-9]+frame/sec' vt_poll_shot 30 "frame counter" reads "$rate_corner" frame/sec
+want_re='[0-9][0-9]+frame/se' vt_poll_shot 30 "frame counter" reads "$rate_corner" frame/se
 
 vt_quit_and_check
 echo "PASS"
