@@ -28,12 +28,15 @@ XDG_CONFIG_HOME=$wm_home XDG_CACHE_HOME=$wm_home openbox --sm-disable >"$wm_home
 wm_pid=$!
 trap 'kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; rm -rf "$wm_home"' EXIT
 # It manages the screen once the root window names its check window, and that window
-# names itself.
+# names itself; and it has started up once it names its theme. A window mapped between
+# the two is never managed (seen on a fresh machine, where openbox builds the font cache
+# while it loads the theme): the window stays unmapped.
 deadline=$(( SECONDS + 30 ))
 until check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}') &&
-  [[ -n "$check" ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"; do
+  [[ -n "$check" ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check" &&
+  xprop -root _OB_THEME 2>/dev/null | grep -q '='; do
   kill -0 "$wm_pid" 2>/dev/null || { cat "$wm_home/log" >&2; vt_fail "openbox ended at start"; }
-  (( SECONDS < deadline )) || vt_fail "openbox did not manage the screen within 30 s"
+  (( SECONDS < deadline )) || vt_fail "openbox did not manage the screen and load its theme within 30 s"
   sleep 0.1
 done
 vt_note "openbox manages the ${sw}x${sh} screen (check window $check)"
