@@ -20,6 +20,10 @@
 #   vt_wait_window [SECONDS]      wait until its window exists; sets VT_WIN
 #   vt_screen_size                the screen's size; sets VT_SCREEN_W, VT_SCREEN_H (px)
 #   vt_wait_size W H [SECONDS]    wait until the window VT_WIN is W x H pixels
+#   vt_window_geometry            the window VT_WIN's position on the screen and size (px):
+#                                 sets VT_WIN_X, VT_WIN_Y, VT_WIN_W, VT_WIN_H
+#   vt_pointer                    the pointer in the window's coordinates (px): sets
+#                                 VT_POINTER_X, VT_POINTER_Y (and the window's geometry)
 #   vt_key KEY...                 press keys (xdotool key names: question, Escape, o, ...)
 #   vt_wait_exit [SECONDS]        wait for the program to end; sets VT_STATUS, clears VT_PID
 #   vt_check_quiet                the program printed nothing and wrote no file (in
@@ -80,6 +84,8 @@ VT_CLOCK_FILE="" # the control file of the program's clock (vt_clock_control)
 VT_WRAPPER=()    # the command put before the program by vt_start; cleared by vt_cleanup
 VT_SCREEN_W=""   # px
 VT_SCREEN_H=""   # px
+VT_WIN_X="" VT_WIN_Y="" VT_WIN_W="" VT_WIN_H=""  # px, set by vt_window_geometry
+VT_POINTER_X="" VT_POINTER_Y=""                # px, set by vt_pointer
 
 vt_note() { echo "-- $*"; }
 vt_now() { date +%s.%N; }
@@ -259,11 +265,28 @@ vt_screen_size() {
   VT_SCREEN_W=${BASH_REMATCH[1]} VT_SCREEN_H=${BASH_REMATCH[2]}
 }
 
+vt_window_geometry() {
+  local geo
+  geo=$(xwininfo -id "$VT_WIN")
+  VT_WIN_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geo")
+  VT_WIN_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geo")
+  VT_WIN_W=$(awk '/Width:/ {print $2}' <<<"$geo")
+  VT_WIN_H=$(awk '/Height:/ {print $2}' <<<"$geo")
+}
+
+vt_pointer() {
+  local x y
+  vt_window_geometry
+  read -r x y < <(xdotool getmouselocation --shell | awk -F= '$1 == "X" {x = $2} $1 == "Y" {y = $2} END {print x, y}')
+  # shellcheck disable=SC2034  # read by the scripts that call it
+  VT_POINTER_X=$(( x - VT_WIN_X )) VT_POINTER_Y=$(( y - VT_WIN_Y ))
+}
+
 vt_wait_size() {
-  local want_w=$1 want_h=$2 deadline=$(( SECONDS + ${3:-30} )) geo w h
+  local want_w=$1 want_h=$2 deadline=$(( SECONDS + ${3:-30} )) w h
   while :; do
-    geo=$(xwininfo -id "$VT_WIN")
-    w=$(awk '/Width:/ {print $2}' <<<"$geo"); h=$(awk '/Height:/ {print $2}' <<<"$geo")
+    vt_window_geometry
+    w=$VT_WIN_W h=$VT_WIN_H
     VT_SEEN="window ${w}x${h}"
     [[ "$w" == "$want_w" && "$h" == "$want_h" ]] && return 0
     (( SECONDS < deadline )) || vt_fail "window is ${w}x${h}, expected ${want_w}x${want_h}"

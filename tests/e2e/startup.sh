@@ -20,9 +20,8 @@ vt_screen_size
 sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 deadline=$(( SECONDS + 30 ))
 while :; do
-  geo=$(xwininfo -id "$VT_WIN")
-  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geo"); y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geo")
-  w=$(awk '/Width:/ {print $2}' <<<"$geo"); h=$(awk '/Height:/ {print $2}' <<<"$geo")
+  vt_window_geometry
+  x=$VT_WIN_X y=$VT_WIN_Y w=$VT_WIN_W h=$VT_WIN_H
   VT_SEEN="window ${w}x${h} at ($x,$y) on a ${sw}x${sh} screen"
   [[ "$w" == "$sw" && "$h" == "$sh" && ( "$x,$y" == 0,0 || "$x,$y" == 1,1 ) ]] && break
   (( SECONDS < deadline )) || vt_fail "window is ${w}x${h} at ($x,$y), screen is ${sw}x${sh}"

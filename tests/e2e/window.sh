@@ -13,12 +13,11 @@ vt_screen_size
 sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 
 pointer_at_reference() {  # WHEN: waits until the pointer is at window (450, 350)
-  local deadline=$(( SECONDS + 10 )) wx wy x y
+  local deadline=$(( SECONDS + 10 ))
   while :; do
-    read -r wx wy < <(xwininfo -id "$VT_WIN" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
-    read -r x y < <(xdotool getmouselocation --shell | awk -F= '$1 == "X" {x = $2} $1 == "Y" {y = $2} END {print x, y}')
-    VT_SEEN="pointer at window ($(( x - wx )), $(( y - wy ))) $1"
-    (( x - wx == 450 && y - wy == 350 )) && break
+    vt_pointer
+    VT_SEEN="pointer at window ($VT_POINTER_X, $VT_POINTER_Y) $1"
+    (( VT_POINTER_X == 450 && VT_POINTER_Y == 350 )) && break
     (( SECONDS < deadline )) || vt_fail "$VT_SEEN, expected (450, 350)"
     sleep 0.1
   done

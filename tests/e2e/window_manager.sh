@@ -44,18 +44,13 @@ vt_note "openbox manages the ${sw}x${sh} screen (check window $check)"
 # --- Figures, each check leaving what it saw in VT_SEEN
 
 window_geometry() {  # sets wx wy ww wh: the window's position on the screen and its size
-  local geo
-  geo=$(xwininfo -id "$VT_WIN")
-  wx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geo")
-  wy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geo")
-  ww=$(awk '/Width:/ {print $2}' <<<"$geo")
-  wh=$(awk '/Height:/ {print $2}' <<<"$geo")
+  vt_window_geometry
+  wx=$VT_WIN_X wy=$VT_WIN_Y ww=$VT_WIN_W wh=$VT_WIN_H
 }
 window_state() { xprop -id "$VT_WIN" _NET_WM_STATE | sed 's/.*= *//; s/.*not found.*//'; }
 pointer() {  # sets px py: the pointer in the window's coordinates
-  local x y
-  read -r x y < <(xdotool getmouselocation --shell | awk -F= '$1 == "X" {x = $2} $1 == "Y" {y = $2} END {print x, y}')
-  px=$(( x - wx )) py=$(( y - wy ))
+  vt_pointer
+  px=$VT_POINTER_X py=$VT_POINTER_Y
 }
 
 full_screen() {
