@@ -28,6 +28,9 @@ test_packages=(
   libx11-dev libxfixes-dev tesseract-ocr tesseract-ocr-eng
   # a window manager for the test of the program under one
   openbox
+  # the screen-saver tests: the saver's timeout and state, a private session bus with a
+  # stand-in inhibit service, and the bus's own queries
+  x11-xserver-utils libxss-dev libdbus-1-dev dbus-daemon dbus-bin
   # memory and allocation checks
   valgrind heaptrack
   # menu entry and manual page checks

@@ -40,6 +40,20 @@
 #                                 vt_clock returns once it stands there
 #   vt_cleanup                    end the program, remove VT_DIR (and VT_LOGS unless a check
 #                                 failed or VT_KEEP_LOGS is set); clears the session's variables
+#   vt_bus_start                  a private session D-Bus with a configuration of its own in
+#                                 a temporary folder (any name may be owned, no service is
+#                                 ever started for a name; never the machine's own bus); sets
+#                                 VT_BUS_ADDRESS (for DBUS_SESSION_BUS_ADDRESS), VT_BUS_PID
+#                                 and VT_BUS_DIR. The caller ends it with vt_bus_stop (in its
+#                                 own EXIT trap, set before vt_start)
+#   vt_bus_stop                   end the private bus, if one runs, and remove its folder
+# Rows (a table of checks, each printed with the figures it saw)
+#   vt_row NAME SECONDS CHECK [ARGS...]
+#                                 CHECK ARGS... polled until it holds, failing once a try
+#                                 that started SECONDS or more after the first fails too;
+#                                 prints "row ok" or "row FAIL" with NAME, VT_SEEN and the
+#                                 seconds since VT_ROWS_START (set by the caller; default 0)
+#   vt_rows_verdict               vt_fail naming the rows that failed, or print PASS
 # Pictures
 #   vt_shot FILE                  screenshot of the whole screen
 #   vt_poll_shot SECONDS WHAT CHECK [ARGS...]
@@ -367,4 +381,74 @@ vt_quit_and_check() {
   VT_SEEN="ended $VT_QUIT_SECONDS s after Escape"
   (( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape"
   vt_check_quiet
+}
+
+# --- A private session bus, and a table of rows.
+
+VT_BUS_ADDRESS="" VT_BUS_PID="" VT_BUS_DIR=""
+
+vt_bus_start() {
+  command -v dbus-daemon >/dev/null || vt_fail "no dbus-daemon (scripts/install-deps.sh test installs it)"
+  VT_BUS_DIR=$(mktemp -d /tmp/vornelt-bus.XXXXXX)
+  cat >"$VT_BUS_DIR/bus.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$VT_BUS_DIR</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  dbus-daemon --config-file="$VT_BUS_DIR/bus.conf" --nofork --print-address=3 \
+    3>"$VT_BUS_DIR/address" >"$VT_BUS_DIR/log" 2>&1 &
+  VT_BUS_PID=$!
+  # The address is printed once the bus listens.
+  local deadline=$(( SECONDS + 30 )) state
+  until read -r VT_BUS_ADDRESS <"$VT_BUS_DIR/address" && [[ -n "$VT_BUS_ADDRESS" ]]; do
+    state=$(awk '{print $3}' "/proc/$VT_BUS_PID/stat" 2>/dev/null) || state=""
+    [[ -n "$state" && "$state" != Z ]] || { cat "$VT_BUS_DIR/log" >&2; vt_fail "the private D-Bus ended at start"; }
+    (( SECONDS < deadline )) || vt_fail "the private D-Bus printed no address within 30 s"
+    sleep 0.05
+  done
+  vt_note "private session bus at $VT_BUS_ADDRESS (pid $VT_BUS_PID)"
+}
+
+vt_bus_stop() {
+  if [[ -n "$VT_BUS_PID" ]]; then
+    kill "$VT_BUS_PID" 2>/dev/null || true
+    wait "$VT_BUS_PID" 2>/dev/null || true
+  fi
+  if [[ -n "$VT_BUS_DIR" ]]; then rm -rf "$VT_BUS_DIR"; fi
+  VT_BUS_ADDRESS="" VT_BUS_PID="" VT_BUS_DIR=""
+}
+
+VT_ROWS_FAILED=()
+VT_ROWS_START=${VT_ROWS_START:-0}
+
+vt_row() {
+  local name=$1 limit=$2
+  shift 2
+  local deadline=$(( SECONDS + limit )) started
+  while :; do
+    started=$SECONDS
+    VT_SEEN=""
+    if "$@"; then
+      echo "row ok   | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
+      return 0
+    fi
+    (( started < deadline )) || break
+    sleep 0.2
+  done
+  echo "row FAIL | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
+  VT_ROWS_FAILED+=("$name")
+}
+
+vt_rows_verdict() {
+  if (( ${#VT_ROWS_FAILED[@]} > 0 )); then
+    vt_fail "${#VT_ROWS_FAILED[@]} row(s) failed: $(printf '%s; ' "${VT_ROWS_FAILED[@]}")"
+  fi
+  echo "PASS"
 }

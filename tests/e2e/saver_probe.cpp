@@ -1,0 +1,46 @@
+// Prints the X server's screen-saver state as it stands now (MIT-SCREEN-SAVER, read with
+// XScreenSaverQueryInfo): "off", "on" or "disabled", then the time since the last input
+// in milliseconds, e.g. "off 4520". A saver held off by a client keeps saying "off" while
+// the idle time grows past the timeout; a key press or a pointer move starts it at 0.
+// Exit status 0, or 2 when the display or the extension is missing.
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+
+#include <cstdio>
+
+int main() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "saver_probe: cannot open the display\n");
+        return 2;
+    }
+    int eventBase = 0, errorBase = 0;
+    if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase)) {
+        std::fprintf(stderr, "saver_probe: no MIT-SCREEN-SAVER extension\n");
+        return 2;
+    }
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info || !XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) {
+        std::fprintf(stderr, "saver_probe: the screen saver's state cannot be read\n");
+        return 2;
+    }
+    const char* state = "unknown";
+    switch (info->state) {
+        case ScreenSaverOff:
+            state = "off";
+            break;
+        case ScreenSaverOn:
+            state = "on";
+            break;
+        case ScreenSaverDisabled:
+            state = "disabled";
+            break;
+        default:
+            std::fprintf(stderr, "saver_probe: unknown state %d\n", info->state);
+            return 2;
+    }
+    std::printf("%s %lu\n", state, info->idle);
+    XFree(info);
+    XCloseDisplay(display);
+    return 0;
+}

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The X server's screen saver and the program: while the window is full screen the saver
+# is held off, in a window it comes on as usual. The saver is set to come on after 3 s
+# without input (xset s 3 0); the program is started and left alone (a key press is
+# input, and would start the saver's count again), and the saver's state is read through
+# MIT-SCREEN-SAVER every half second:
+#   full screen: "off" for 10 s, while the time since the last input passes 9 s;
+#   "f" (a window): "on" within 15 s;
+#   "f" again (full screen), and "v" for the automatic camera: "off" for 10 s, the idle
+#   time past 9 s again;
+#   Escape: ends with status 0 about two seconds later, nothing printed.
+# The program runs on a private session bus without an inhibit service, so that it never
+# reaches the machine's own. Rows as in window_manager.sh: each printed with its figures,
+# the test fails at the end if any did.
+# Usage: screen_saver.sh PROGRAM SAVER_PROBE
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+program=$1 saver_probe=$2
+
+[[ -x "$saver_probe" ]] || vt_fail "no saver probe at $saver_probe"
+command -v xset >/dev/null || vt_fail "no xset (scripts/install-deps.sh test installs it)"
+trap vt_bus_stop EXIT
+vt_bus_start
+vt_screen_size
+
+saver() {  # sets state and idle (ms) from the probe; fails the test when it cannot read them
+  local out
+  out=$("$saver_probe") || vt_fail "the saver probe could not read the screen saver's state"
+  read -r state idle <<<"$out"
+}
+
+# The saver "off" at every sample for SECONDS, and the idle time, read at the last
+# sample, past SECONDS - 1: the saver was held off, not kept off by input.
+stays_off() {  # SECONDS
+  local end samples=0 off=0 first_other=""
+  end=$(awk -v t="$(vt_now)" -v s="$1" 'BEGIN { printf "%.2f", t + s }')
+  while awk -v t="$(vt_now)" -v e="$end" 'BEGIN { exit !(t < e) }'; do
+    saver
+    samples=$(( samples + 1 ))
+    if [[ "$state" == off ]]; then
+      off=$(( off + 1 ))
+    elif [[ -z "$first_other" ]]; then
+      first_other="\"$state\" at idle $idle ms"
+    fi
+    sleep 0.5
+  done
+  VT_SEEN="$off of $samples samples off over $1 s, idle $idle ms at the last${first_other:+; first other: $first_other}"
+  (( samples >= $1 && off == samples && idle >= ($1 - 1) * 1000 ))
+}
+comes_on() {
+  saver
+  VT_SEEN="\"$state\", idle $idle ms"
+  [[ "$state" == on ]]
+}
+full_screen() {
+  vt_window_geometry
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen"
+  [[ "$VT_WIN_W x $VT_WIN_H" == "$VT_SCREEN_W x $VT_SCREEN_H" ]]
+}
+windowed() {
+  vt_window_geometry
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen"
+  [[ "$VT_WIN_W x $VT_WIN_H" != "$VT_SCREEN_W x $VT_SCREEN_H" ]]
+}
+
+xset s 3 0
+VT_ROWS_START=$SECONDS
+VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")
+vt_start "$program"
+vt_wait_window 60
+vt_row "start-up: full screen" 30 full_screen
+# The count starts here, with the window full screen (a slow start-up may have let the
+# saver come on before the program could hold it).
+xset s reset
+vt_row "full screen: the saver stays off for 10 s" 0 stays_off 10
+
+vt_key f
+vt_row "\"f\": a window" 30 windowed
+vt_row "\"f\": the saver comes on within 15 s" 15 comes_on
+
+# Back in full screen the manual camera is on: it warps the pointer back to the window's
+# reference point after every pointer report, and every warp is reported again, which
+# is input to the X server that keeps the saver off by itself. "v" gives the automatic
+# camera again, which leaves the pointer alone. The key presses are input: the saver
+# goes off, and the count starts again from the last of them.
+vt_key f
+vt_row "\"f\" again: full screen" 30 full_screen
+vt_key v
+vt_row "\"f\" again, then \"v\" (automatic camera): the saver stays off for 10 s" 0 stays_off 10
+
+quiet() {
+  vt_quit_and_check
+  VT_SEEN="status $VT_STATUS $VT_QUIT_SECONDS s after Escape, nothing printed"
+  awk -v t="$VT_QUIT_SECONDS" 'BEGIN { exit !(t >= 1.0 && t <= 10.0) }'
+}
+vt_row "Escape: ends with status 0 about 2 s later, nothing printed" 0 quiet
+
+vt_note "$(( SECONDS - VT_ROWS_START )) s from start to end"
+vt_rows_verdict
