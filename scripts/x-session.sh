@@ -402,6 +402,7 @@ vt_bus_start() {
   </policy>
 </busconfig>
 CONF
+  : >"$VT_BUS_DIR/address"
   dbus-daemon --config-file="$VT_BUS_DIR/bus.conf" --nofork --print-address=3 \
     3>"$VT_BUS_DIR/address" >"$VT_BUS_DIR/log" 2>&1 &
   VT_BUS_PID=$!

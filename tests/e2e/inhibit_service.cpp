@@ -1,0 +1,258 @@
+// A stand-in for the desktop's screen-saver inhibit service, for the end-to-end tests.
+//   inhibit_service answer|error|silent LOG
+//     On the session bus of DBUS_SESSION_BUS_ADDRESS it owns org.freedesktop.ScreenSaver
+//     and serves Inhibit(s application, s reason) -> u cookie and UnInhibit(u cookie) at
+//     /org/freedesktop/ScreenSaver, interface org.freedesktop.ScreenSaver. Every method
+//     call that reaches it is logged to LOG as one line, flushed at once:
+//       Inhibit SENDER "APPLICATION" "REASON" -> COOKIE   (answer: cookies 1001, 1002, ...)
+//       UnInhibit SENDER COOKIE
+//       Other SENDER PATH INTERFACE.MEMBER (SIGNATURE)      (answered with an error)
+//     In mode "error" the two methods are answered with org.freedesktop.DBus.Error.Failed
+//     (the lines end in "-> error"), in mode "silent" never (they end in "-> no reply").
+//     "ready" is the first line, written once the name is owned.
+//   inhibit_service mute-bus SOCKET_PATH
+//     No D-Bus at all: a unix socket at SOCKET_PATH that accepts connections and never
+//     reads or writes, a bus that never answers. The socket appears at SOCKET_PATH only
+//     once it listens.
+// Both end with status 0 on SIGTERM. Exit status 1 when the bus cannot be reached or the
+// name is taken, 2 on a usage error, 3 when the bus goes away.
+#include <dbus/dbus.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kName = "org.freedesktop.ScreenSaver";
+const char* const kPath = "/org/freedesktop/ScreenSaver";
+const char* const kInterface = "org.freedesktop.ScreenSaver";
+
+volatile sig_atomic_t stopRequested = 0;
+
+void onTerm(int) { stopRequested = 1; }
+
+// SIGTERM interrupts the blocking calls (no SA_RESTART), so the loops see the request.
+void catchTerm() {
+    struct sigaction action {};
+    action.sa_handler = onTerm;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+enum class Mode { Answer, Error, Silent };
+
+struct Service {
+    Mode mode = Mode::Answer;
+    FILE* log = nullptr;
+    dbus_uint32_t nextCookie = 1001;
+    std::vector<DBusMessage*> unanswered;  // silent mode: held, never replied to
+};
+
+void logLine(FILE* log, const std::string& line) {
+    std::fprintf(log, "%s\n", line.c_str());
+    std::fflush(log);
+}
+
+// The string between double quotes, with quotes, backslashes and control characters
+// escaped, so that one call stays one line.
+std::string quoted(const char* text) {
+    std::string out = "\"";
+    for (const char* p = text; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string orNone(const char* text) { return text ? text : "(none)"; }
+
+void send(DBusConnection* connection, DBusMessage* reply) {
+    if (reply) {
+        dbus_connection_send(connection, reply, nullptr);
+        dbus_message_unref(reply);
+    }
+}
+
+// Answers (or not) a call of one of the two methods after its line is logged.
+void conclude(Service& service, DBusConnection* connection, DBusMessage* call, std::string line,
+              DBusMessage* answer) {
+    switch (service.mode) {
+        case Mode::Answer:
+            logLine(service.log, line);
+            send(connection, answer);
+            return;
+        case Mode::Error:
+            logLine(service.log, line + " -> error");
+            send(connection,
+                 dbus_message_new_error(call, DBUS_ERROR_FAILED, "the test's service refuses"));
+            break;
+        case Mode::Silent:
+            logLine(service.log, line + " -> no reply");
+            service.unanswered.push_back(dbus_message_ref(call));
+            break;
+    }
+    if (answer) dbus_message_unref(answer);
+}
+
+DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, void* data) {
+    Service& service = *static_cast<Service*>(data);
+    if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) {
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    }
+    const char* path = dbus_message_get_path(message);
+    const char* interface = dbus_message_get_interface(message);
+    const char* member = dbus_message_get_member(message);
+    const std::string sender = orNone(dbus_message_get_sender(message));
+    const bool ours = path && interface && member && std::strcmp(path, kPath) == 0 &&
+                      std::strcmp(interface, kInterface) == 0;
+    if (ours && std::strcmp(member, "Inhibit") == 0 && dbus_message_has_signature(message, "ss")) {
+        const char* application = "";
+        const char* reason = "";
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application, DBUS_TYPE_STRING,
+                              &reason, DBUS_TYPE_INVALID);
+        std::string line = "Inhibit " + sender + " " + quoted(application) + " " + quoted(reason);
+        DBusMessage* answer = nullptr;
+        if (service.mode == Mode::Answer) {
+            const dbus_uint32_t cookie = service.nextCookie++;
+            line += " -> " + std::to_string(cookie);
+            answer = dbus_message_new_method_return(message);
+            dbus_message_append_args(answer, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
+        }
+        conclude(service, connection, message, line, answer);
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
+    if (ours && std::strcmp(member, "UnInhibit") == 0 && dbus_message_has_signature(message, "u")) {
+        dbus_uint32_t cookie = 0;
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
+        conclude(service, connection, message, "UnInhibit " + sender + " " + std::to_string(cookie),
+                 dbus_message_new_method_return(message));
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
+    logLine(service.log, "Other " + sender + " " + orNone(path) + " " + orNone(interface) + "." +
+                             orNone(member) + " (" + dbus_message_get_signature(message) + ")");
+    send(connection, dbus_message_new_error(message, DBUS_ERROR_UNKNOWN_METHOD,
+                                            "not a method of the test's service"));
+    return DBUS_HANDLER_RESULT_HANDLED;
+}
+
+int serve(Mode mode, const char* logPath) {
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        std::fprintf(stderr, "inhibit_service: DBUS_SESSION_BUS_ADDRESS is not set\n");
+        return 1;
+    }
+    Service service;
+    service.mode = mode;
+    service.log = std::fopen(logPath, "w");
+    if (!service.log) {
+        std::fprintf(stderr, "inhibit_service: cannot write %s: %s\n", logPath,
+                     std::strerror(errno));
+        return 1;
+    }
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    if (!connection) {
+        std::fprintf(stderr, "inhibit_service: no session bus: %s\n", error.message);
+        return 1;
+    }
+    dbus_connection_set_exit_on_disconnect(connection, FALSE);
+    const int owned = dbus_bus_request_name(connection, kName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
+    if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
+        std::fprintf(stderr, "inhibit_service: %s not owned: %s\n", kName,
+                     dbus_error_is_set(&error) ? error.message : "the name is taken");
+        return 1;
+    }
+    dbus_connection_add_filter(connection, onMessage, &service, nullptr);
+    logLine(service.log, "ready");
+    int status = 0;
+    while (!stopRequested) {
+        // A SIGTERM in the middle of the wait may end the connection too: that is the stop.
+        if (!dbus_connection_read_write_dispatch(connection, 200) && !stopRequested) {
+            std::fprintf(stderr, "inhibit_service: the bus went away\n");
+            status = 3;
+            break;
+        }
+    }
+    for (DBusMessage* call : service.unanswered) dbus_message_unref(call);
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
+    std::fclose(service.log);
+    return status;
+}
+
+// Listens under a temporary name and renames the socket into place: a client that finds
+// the path can connect at once.
+int muteBus(const std::string& path) {
+    const std::string binding = path + ".binding";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (binding.size() >= sizeof address.sun_path) {
+        std::fprintf(stderr, "inhibit_service: socket path too long: %s\n", path.c_str());
+        return 2;
+    }
+    std::memcpy(address.sun_path, binding.c_str(), binding.size() + 1);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    unlink(binding.c_str());
+    if (listener < 0 ||
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 16) != 0 || rename(binding.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "inhibit_service: cannot listen at %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    std::vector<int> held;  // accepted, never read from or written to
+    while (!stopRequested) {
+        // A bounded wait: a SIGTERM that comes between the check and the wait still ends it.
+        pollfd ready{listener, POLLIN, 0};
+        if (poll(&ready, 1, 200) <= 0) continue;
+        const int client = accept(listener, nullptr, nullptr);
+        if (client >= 0) {
+            held.push_back(client);
+        } else if (errno != EINTR && errno != EAGAIN) {
+            std::fprintf(stderr, "inhibit_service: accept: %s\n", std::strerror(errno));
+            unlink(path.c_str());
+            return 1;
+        }
+    }
+    for (int client : held) close(client);
+    close(listener);
+    unlink(path.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr,
+                     "usage: inhibit_service answer|error|silent LOG\n"
+                     "       inhibit_service mute-bus SOCKET_PATH\n");
+        return 2;
+    }
+    catchTerm();
+    const std::string mode = argv[1];
+    if (mode == "mute-bus") return muteBus(argv[2]);
+    if (mode == "answer") return serve(Mode::Answer, argv[2]);
+    if (mode == "error") return serve(Mode::Error, argv[2]);
+    if (mode == "silent") return serve(Mode::Silent, argv[2]);
+    std::fprintf(stderr, "inhibit_service: unknown mode %s\n", argv[1]);
+    return 2;
+}

@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# The program and the desktop's screen-saver inhibit service on the session D-Bus. Each
+# case is a fresh run of the program on a private bus of the test's own (never the
+# machine's), with a stand-in service (inhibit_service.cpp) that logs every call:
+#   answer      one Inhibit from the program ("Vornelt" and a reason) while full screen,
+#               its UnInhibit with the same cookie in a window ("f"), a second Inhibit
+#               back in full screen ("f"), and the UnInhibit of the second cookie at the
+#               exit (Escape): those four calls and no other;
+#   error       the service answers with errors;
+#   silent      the service never answers;
+#   absent      the bus has no such service;
+#   no bus      the bus address names a socket that does not exist;
+#   mute bus    the bus accepts the connection and never says a word;
+#   bus gone    the bus ends while the program runs full screen.
+# In every case the program shows its first picture within 20 s of the start, plays,
+# goes to a window and back with "f", and Escape ends it with status 0 about two seconds
+# later with nothing printed: no service, an error, a missing answer or a missing bus
+# changes nothing else. Rows as in window_manager.sh: each printed with its figures, the
+# test fails at the end if any did.
+# Usage: session_bus.sh PROGRAM INHIBIT_SERVICE
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+program=$1 service=$2
+
+[[ -x "$service" ]] || vt_fail "no inhibit service at $service"
+command -v dbus-send >/dev/null || vt_fail "no dbus-send (scripts/install-deps.sh test installs it)"
+work=$(mktemp -d /tmp/vornelt-session-bus.XXXXXX)
+service_pid=""
+stop_service() {
+  if [[ -n "$service_pid" ]]; then
+    kill "$service_pid" 2>/dev/null || true
+    wait "$service_pid" 2>/dev/null || true
+  fi
+  service_pid=""
+}
+trap 'stop_service; vt_bus_stop; rm -rf "$work"' EXIT
+vt_screen_size
+sw=$VT_SCREEN_W sh=$VT_SCREEN_H
+
+# --- The service
+
+# start_service MODE: the stand-in service on the private bus, logging to $log; returns
+# once it owns its name.
+start_service() {
+  log=$work/$case_id.log
+  DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" "$1" "$log" 2>"$log.err" &
+  service_pid=$!
+  local deadline=$(( SECONDS + 30 ))
+  until [[ -s "$log" ]] && [[ "$(head -n1 "$log")" == ready ]]; do
+    kill -0 "$service_pid" 2>/dev/null || { cat "$log.err" >&2; vt_fail "the inhibit service ended at start"; }
+    (( SECONDS < deadline )) || vt_fail "the inhibit service did not own its name within 30 s"
+    sleep 0.05
+  done
+}
+# A unix socket that accepts connections and never answers; sets mute_socket.
+start_mute_bus() {
+  mute_socket=$work/mute-bus
+  "$service" mute-bus "$mute_socket" 2>"$work/mute-bus.err" &
+  service_pid=$!
+  local deadline=$(( SECONDS + 30 ))
+  until [[ -S "$mute_socket" ]]; do
+    kill -0 "$service_pid" 2>/dev/null || { cat "$work/mute-bus.err" >&2; vt_fail "the mute bus ended at start"; }
+    (( SECONDS < deadline )) || vt_fail "the mute bus did not listen within 30 s"
+    sleep 0.05
+  done
+}
+calls() { if [[ -n "${log:-}" && -f "$log" ]]; then grep -v '^ready$' "$log" || true; fi; }
+calls_seen() { local c; c=$(calls | paste -sd '|'); echo "calls: ${c:-none}"; }
+sender_pid() {  # SENDER: the process id of a connection to the private bus
+  timeout 10 dbus-send --bus="$VT_BUS_ADDRESS" --print-reply=literal --reply-timeout=5000 \
+    --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>&1 | awk '{print $NF}'
+}
+# parse_inhibit LINE: an Inhibit with "Vornelt" and a reason, answered with a cookie;
+# sets p_sender, p_cookie.
+parse_inhibit() {
+  local re='^Inhibit ([^ ]+) "Vornelt" "(.+)" -> ([0-9]+)$'
+  [[ "$1" =~ $re ]] || return 1
+  p_sender=${BASH_REMATCH[1]} p_cookie=${BASH_REMATCH[3]}
+}
+
+# --- Checks of the answer case: the calls logged so far, in order
+
+first_inhibit() {
+  local lines pid
+  mapfile -t lines < <(calls)
+  VT_SEEN=$(calls_seen)
+  if ! (( ${#lines[@]} == 1 )) || ! parse_inhibit "${lines[0]}"; then return 1; fi
+  inhibit1=${lines[0]} sender=$p_sender cookie1=$p_cookie
+  pid=$(sender_pid "$sender")
+  VT_SEEN+="; $sender is process $pid, the program $VT_PID"
+  [[ "$pid" == "$VT_PID" ]]
+}
+released_first() {
+  local lines
+  mapfile -t lines < <(calls)
+  VT_SEEN=$(calls_seen)
+  (( ${#lines[@]} == 2 )) && [[ "${lines[0]}" == "$inhibit1" && "${lines[1]}" == "UnInhibit $sender $cookie1" ]]
+}
+second_inhibit() {
+  local lines
+  mapfile -t lines < <(calls)
+  VT_SEEN=$(calls_seen)
+  (( ${#lines[@]} == 3 )) || return 1
+  [[ "${lines[0]}" == "$inhibit1" && "${lines[1]}" == "UnInhibit $sender $cookie1" ]] || return 1
+  parse_inhibit "${lines[2]}" || return 1
+  [[ "$p_sender" == "$sender" && "$p_cookie" != "$cookie1" ]] || return 1
+  inhibit2=${lines[2]} cookie2=$p_cookie
+}
+released_second() {
+  local lines
+  mapfile -t lines < <(calls)
+  VT_SEEN=$(calls_seen)
+  (( ${#lines[@]} == 4 )) && [[ "${lines[0]}" == "$inhibit1" && "${lines[1]}" == "UnInhibit $sender $cookie1" &&
+    "${lines[2]}" == "$inhibit2" && "${lines[3]}" == "UnInhibit $sender $cookie2" ]]
+}
+
+# --- Checks of the program as a user meets it
+
+elapsed() { awk -v a="$(vt_now)" -v b="$1" 'BEGIN { printf "%.1f", a - b }'; }
+shot() {
+  VT_SHOT="$VT_LOGS/shot$VT_SHOTS.png"; VT_SHOTS=$(( VT_SHOTS + 1 ))
+  vt_shot "$VT_SHOT"
+}
+first_picture() {  # lit pixels on the screen (the title, the first message), soon enough
+  local lit at
+  shot
+  lit=$(vt_bright_fraction "$VT_SHOT" "${sw}x${sh}+0+0")
+  at=$(elapsed "$t_start")
+  VT_SEEN="lit fraction $lit, $at s after the start ($VT_SHOT)"
+  awk -v f="$lit" -v t="$at" 'BEGIN { exit !(f > 0.0002 && t <= 20) }'
+}
+plays() {  # the picture moves: two screenshots half a second apart differ
+  local first changed
+  shot; first=$VT_SHOT
+  sleep 0.5
+  shot
+  changed=$(vt_diff_pixels "$first" "$VT_SHOT" "${sw}x${sh}+0+0")
+  VT_SEEN="$changed pixels changed between $first and $VT_SHOT"
+  (( ${changed%.*} > 200 ))
+}
+full_screen() {
+  vt_window_geometry
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${sw}x${sh} screen"
+  [[ "$VT_WIN_W x $VT_WIN_H" == "$sw x $sh" ]]
+}
+windowed() {
+  vt_window_geometry
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${sw}x${sh} screen"
+  [[ "$VT_WIN_W x $VT_WIN_H" != "$sw x $sh" ]]
+}
+full_screen_and_plays() { full_screen && plays; }
+ended_quietly() {
+  local printed
+  printed=$(cat "$VT_LOGS/stdout" "$VT_LOGS/stderr" | wc -c)
+  VT_SEEN="status $VT_STATUS $quit_seconds s after Escape, printed $printed bytes; $(calls_seen)"
+  (( VT_STATUS == 0 && printed == 0 )) && awk -v t="$quit_seconds" 'BEGIN { exit !(t >= 1.0 && t <= 10.0) }'
+}
+
+# --- A run of the program
+
+start_program() {  # BUS_ADDRESS
+  VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$1")
+  t_start=$(vt_now)
+  vt_start "$program"
+  vt_wait_window 60
+  vt_row "$case_name: the first picture within 20 s of the start" 20 first_picture
+  vt_row "$case_name: plays" 10 plays
+}
+switch_twice() {
+  vt_key f
+  vt_row "$case_name: \"f\": a window" 30 windowed
+  [[ -z "$answer" ]] || vt_row "$case_name: \"f\": the UnInhibit of the first cookie" 20 released_first
+  vt_key f
+  vt_row "$case_name: \"f\" again: full screen, playing" 30 full_screen_and_plays
+  [[ -z "$answer" ]] || vt_row "$case_name: \"f\" again: a second Inhibit" 20 second_inhibit
+}
+quit_program() {
+  local t_key
+  t_key=$(vt_now)
+  vt_key Escape
+  vt_wait_exit 60
+  quit_seconds=$(elapsed "$t_key")
+  vt_row "$case_name: Escape: status 0 about 2 s later, nothing printed" 0 ended_quietly
+  [[ -z "$answer" ]] || vt_row "$case_name: Escape: the UnInhibit of the second cookie, and no other call" 10 released_second
+  vt_cleanup
+}
+begin_case() {  # ID NAME
+  case_id=$1 case_name=$2 log="" answer=""
+  vt_note "case $case_name"
+}
+
+VT_ROWS_START=$SECONDS
+
+begin_case answer "answer"
+answer=1
+vt_bus_start
+start_service answer
+start_program "$VT_BUS_ADDRESS"
+vt_row "$case_name: full screen: one Inhibit from the program, \"Vornelt\" and a reason" 20 first_inhibit
+switch_twice
+quit_program
+stop_service; vt_bus_stop
+
+for mode in error silent; do
+  begin_case "$mode" "$mode"
+  vt_bus_start
+  start_service "$mode"
+  start_program "$VT_BUS_ADDRESS"
+  switch_twice
+  quit_program
+  stop_service; vt_bus_stop
+done
+
+begin_case absent "absent"
+vt_bus_start
+start_program "$VT_BUS_ADDRESS"
+switch_twice
+quit_program
+vt_bus_stop
+
+begin_case no-bus "no bus"
+start_program "unix:path=$work/no-such-bus"
+switch_twice
+quit_program
+
+begin_case mute-bus "mute bus"
+start_mute_bus
+start_program "unix:path=$mute_socket"
+switch_twice
+quit_program
+stop_service
+
+# The bus ends once the program has reached the service with its Inhibit (given 20 s
+# for it; a program that never calls meets an ended bus all the same).
+begin_case gone "bus gone"
+vt_bus_start
+start_service answer
+start_program "$VT_BUS_ADDRESS"
+deadline=$(( SECONDS + 20 ))
+until grep -q '^Inhibit ' "$log" || (( SECONDS >= deadline )); do sleep 0.1; done
+vt_note "the bus ends; the service saw $(calls_seen)"
+vt_bus_stop
+stop_service
+vt_row "$case_name: the bus gone: plays" 10 plays
+switch_twice
+quit_program
+
+vt_note "$(( SECONDS - VT_ROWS_START )) s from start to end"
+vt_rows_verdict
