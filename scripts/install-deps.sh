@@ -30,9 +30,8 @@ test_packages=(
   libxfixes-dev tesseract-ocr tesseract-ocr-eng
   # a window manager for the test of the program under one
   openbox
-  # the screen-saver tests: the saver's timeout and state, a private session bus with a
-  # stand-in inhibit service, and the bus's own queries
-  x11-xserver-utils libxss-dev libdbus-1-dev dbus-daemon dbus-bin
+  # the screen-saver tests: the saver's timeout, a private session bus and its queries
+  x11-xserver-utils dbus-daemon dbus-bin
   # memory and allocation checks
   valgrind heaptrack
   # menu entry and manual page checks
