@@ -92,8 +92,8 @@ void send(DBusConnection* connection, DBusMessage* reply) {
 }
 
 // Answers (or not) a call of one of the two methods after its line is logged.
-void conclude(Service& service, DBusConnection* connection, DBusMessage* call, std::string line,
-              DBusMessage* answer) {
+void conclude(Service& service, DBusConnection* connection, DBusMessage* call,
+              const std::string& line, DBusMessage* answer) {
     switch (service.mode) {
         case Mode::Answer:
             logLine(service.log, line);
