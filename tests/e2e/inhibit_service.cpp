@@ -13,7 +13,7 @@
 //   inhibit_service mute-bus SOCKET_PATH
 //     No D-Bus at all: a unix socket at SOCKET_PATH that accepts connections and never
 //     reads or writes, a bus that never answers. The socket appears at SOCKET_PATH only
-//     once it listens.
+//     once it listens. Prints "accepted" on stdout for each connection.
 // Both end with status 0 on SIGTERM. Exit status 1 when the bus cannot be reached or the
 // name is taken, 2 on a usage error, 3 when the bus goes away.
 #include <dbus/dbus.h>
@@ -226,6 +226,8 @@ int muteBus(const std::string& path) {
         const int client = accept(listener, nullptr, nullptr);
         if (client >= 0) {
             held.push_back(client);
+            std::printf("accepted\n");
+            std::fflush(stdout);
         } else if (errno != EINTR && errno != EAGAIN) {
             std::fprintf(stderr, "inhibit_service: accept: %s\n", std::strerror(errno));
             unlink(path.c_str());

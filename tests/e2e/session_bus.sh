@@ -55,7 +55,7 @@ start_service() {
 # A unix socket that accepts connections and never answers; sets mute_socket.
 start_mute_bus() {
   mute_socket=$work/mute-bus
-  "$service" mute-bus "$mute_socket" 2>"$work/mute-bus.err" &
+  "$service" mute-bus "$mute_socket" >"$work/mute-bus.out" 2>"$work/mute-bus.err" &
   service_pid=$!
   local deadline=$(( SECONDS + 30 ))
   until [[ -S "$mute_socket" ]]; do
@@ -65,7 +65,15 @@ start_mute_bus() {
   done
 }
 calls() { if [[ -n "${log:-}" && -f "$log" ]]; then grep -v '^ready$' "$log" || true; fi; }
-calls_seen() { local c; c=$(calls | paste -sd '|'); echo "calls: ${c:-none}"; }
+calls_seen() {
+  local c
+  c=$(calls | paste -sd '|')
+  if [[ "$case_id" == mute-bus ]]; then
+    echo "the mute bus accepted $(grep -c '^accepted$' "$work/mute-bus.out" || true) connection(s)"
+  else
+    echo "calls: ${c:-none}"
+  fi
+}
 sender_pid() {  # SENDER: the process id of a connection to the private bus
   timeout 10 dbus-send --bus="$VT_BUS_ADDRESS" --print-reply=literal --reply-timeout=5000 \
     --dest=org.freedesktop.DBus /org/freedesktop/DBus \
