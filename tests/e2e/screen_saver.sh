@@ -52,16 +52,16 @@ comes_on() {
   VT_SEEN="\"$state\", idle $idle ms"
   [[ "$state" == on ]]
 }
-full_screen() {
-  vt_window_geometry
+# window_size: the window's size, while the program runs; fails when either has gone.
+window_size() {
+  VT_SEEN="the program has ended"
+  vt_alive || return 1
+  vt_window_geometry 2>/dev/null || true
   VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen"
-  [[ "$VT_WIN_W x $VT_WIN_H" == "$VT_SCREEN_W x $VT_SCREEN_H" ]]
+  [[ -n "$VT_WIN_W" && -n "$VT_WIN_H" ]]
 }
-windowed() {
-  vt_window_geometry
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen"
-  [[ "$VT_WIN_W x $VT_WIN_H" != "$VT_SCREEN_W x $VT_SCREEN_H" ]]
-}
+full_screen() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" == "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
+windowed() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" != "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
 
 xset s 3 0
 VT_ROWS_START=$SECONDS

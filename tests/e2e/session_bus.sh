@@ -138,25 +138,26 @@ first_picture() {  # lit pixels on the screen (the title, the first message), so
   VT_SEEN="lit fraction $lit, $at s after the start ($VT_SHOT)"
   awk -v f="$lit" -v t="$at" 'BEGIN { exit !(f > 0.0002 && t <= 20) }'
 }
-plays() {  # the picture moves: two screenshots half a second apart differ
+plays() {  # the picture moves: two screenshots half a second apart differ, the program running
   local first changed
   shot; first=$VT_SHOT
   sleep 0.5
   shot
   changed=$(vt_diff_pixels "$first" "$VT_SHOT" "${sw}x${sh}+0+0")
   VT_SEEN="$changed pixels changed between $first and $VT_SHOT"
+  vt_alive || { VT_SEEN+="; the program has ended"; return 1; }
   (( ${changed%.*} > 200 ))
 }
-full_screen() {
-  vt_window_geometry
+# window_size: the window's size, while the program runs; fails when either has gone.
+window_size() {
+  VT_SEEN="the program has ended"
+  vt_alive || return 1
+  vt_window_geometry 2>/dev/null || true
   VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${sw}x${sh} screen"
-  [[ "$VT_WIN_W x $VT_WIN_H" == "$sw x $sh" ]]
+  [[ -n "$VT_WIN_W" && -n "$VT_WIN_H" ]]
 }
-windowed() {
-  vt_window_geometry
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${sw}x${sh} screen"
-  [[ "$VT_WIN_W x $VT_WIN_H" != "$sw x $sh" ]]
-}
+full_screen() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" == "$sw x $sh" ]]; }
+windowed() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" != "$sw x $sh" ]]; }
 full_screen_and_plays() { full_screen && plays; }
 ended_quietly() {
   local printed
@@ -191,10 +192,17 @@ quit_program() {
   quit_seconds=$(elapsed "$t_key")
   vt_row "$case_name: Escape: status 0 about 2 s later, nothing printed" 0 ended_quietly
   [[ -z "$answer" ]] || vt_row "$case_name: Escape: the UnInhibit of the second cookie, and no other call" 10 released_second
+  # The screenshots and output of a case with a failed row are kept.
+  local keep=${VT_KEEP_LOGS:-}
+  if (( ${#VT_ROWS_FAILED[@]} > failed_before )); then
+    VT_KEEP_LOGS=1
+    vt_note "$case_name: screenshots and output kept in $VT_LOGS"
+  fi
   vt_cleanup
+  VT_KEEP_LOGS=$keep
 }
 begin_case() {  # ID NAME
-  case_id=$1 case_name=$2 log="" answer=""
+  case_id=$1 case_name=$2 log="" answer="" failed_before=${#VT_ROWS_FAILED[@]}
   vt_note "case $case_name"
 }
 
