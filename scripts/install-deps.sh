@@ -26,8 +26,9 @@ test_packages=(
   libfreetype-dev xfonts-base
   # window queries, the cursor's image, text recognition
   libx11-dev libxfixes-dev tesseract-ocr tesseract-ocr-eng
-  # a window manager for the test of the program under one
-  openbox
+  # window managers for the tests of the program under one: openbox, and mutter with
+  # two virtual monitors (headless, its Xwayland on a session bus of its own)
+  openbox mutter xwayland dbus-daemon
   # memory and allocation checks
   valgrind heaptrack
   # menu entry and manual page checks
