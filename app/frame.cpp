@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/clock.h"
+#include "app/desktop.h"
 #include "app/hyperspace.h"
 #include "app/projection.h"
 #include "app/random.h"
@@ -26,6 +27,15 @@ double quitSeconds = 0.0;
 void startQuit() {
     quitTime = nowSeconds;
     quitSeconds = clockSeconds();
+    // A hidden window runs no frames: its fade-out is watched by a timer.
+    watchQuitWhileHidden();
+}
+
+void endProgram() {
+    deleteTextures();
+    releasePicture();
+    releaseDesktop();
+    std::exit(0);
 }
 
 namespace {
@@ -129,11 +139,7 @@ void drawFrame() {
     // Quit: after Escape the particles fade out, then the program ends in this frame,
     // which is never shown. The cloud has been drawn already: the fade-out's brightness
     // shows from the next frame on, unless the fade-in or the cycle writes it first.
-    if (fadeOut() != 0) {
-        deleteTextures();
-        releasePicture();
-        std::exit(0);
-    }
+    if (fadeOut() != 0) endProgram();
 
     // Title: slides down from the top edge during the first ten seconds. It is not
     // remembered as a message.

@@ -16,6 +16,9 @@ extern double quitSeconds;
 // Escape: records the moment of the quit in quitTime and quitSeconds. Pressed before
 // the first frame (nowSeconds still 0) it starts no fade-out.
 void startQuit();
+// The orderly end once the fade-out is over: the textures deleted, the carried picture
+// and the desktop's screen-saver hold released, then exit status 0.
+[[noreturn]] void endProgram();
 
 // One frame: advanceFrame, then drawFrame. Expects the clock to have been advanced for
 // this frame (advanceClock).

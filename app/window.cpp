@@ -3,7 +3,9 @@
 #include <GL/freeglut.h>
 
 #include "app/clock.h"
+#include "app/desktop.h"
 #include "app/frame.h"
+#include "app/inhibit.h"
 #include "app/projection.h"
 #include "app/random.h"
 #include "controls/camera.h"
@@ -18,41 +20,95 @@ namespace vornelt {
 int windowWidth = 0;
 int windowHeight = 0;
 int fullScreenPending = 0;
+int windowShown = 1;
+
+namespace {
+
+int quitWatchArmed = 0;  // flag: a hidden fade-out's check is scheduled
+
+}  // namespace
 
 int readElapsedMs() { return glutGet(GLUT_ELAPSED_TIME); }
 
 void requestFullScreen() {
     glutFullScreen();
     fullScreenPending = 1;
+    setFullScreenManners(1);
 }
 
 void requestWindowed() {
     glutReshapeWindow(windowedSize, windowedSize);
     fullScreenPending = 0;
+    setFullScreenManners(0);
 }
 
-bool fullScreenArrived(int width, int height, int screenWidth, int screenHeight) {
-    if (fullScreenPending == 0 || width != screenWidth || height != screenHeight) return false;
-    fullScreenPending = 0;
-    return true;
+bool fullScreenArrived(int width, int height, const ScreenSize* sizes, int count) {
+    if (fullScreenPending == 0) return false;
+    for (int i = 0; i < count; ++i) {
+        if (width == sizes[i].width && height == sizes[i].height) {
+            fullScreenPending = 0;
+            return true;
+        }
+    }
+    return false;
 }
 
 void handleReshape(int width, int height) {
     windowWidth = width;
     windowHeight = height;
     glViewport(0, 0, width, height);
+    if (fullScreenPending == 0) return;
     // Now the pointer lands at the reference point of the window as it will stay, and
     // the toolkit reports it there: the offsets are zero until the user moves it.
-    if (fullScreenArrived(width, height, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)))
+    ScreenSize sizes[maxFullScreenSizes];
+    const int count = fullScreenSizes(sizes, maxFullScreenSizes);
+    if (fullScreenArrived(width, height, sizes, count))
         glutWarpPointer(pointerReferenceX, pointerReferenceY);
 }
 
-void handleIdle() { glutPostRedisplay(); }
+void handleIdle() {
+    glutPostRedisplay();
+    pumpInhibitor();
+}
 
 void handleDisplay() {
     advanceClock(readElapsedMs());
     frameStep();
     glutSwapBuffers();
+}
+
+void handleWindowStatus(int status) {
+    const int shown = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED ? 1 : 0;
+    if (shown == windowShown) return;
+    windowShown = shown;
+    if (shown != 0) {
+        glutIdleFunc(handleIdle);
+        glutWindowStatusFunc(handleWindowStatus);
+        glutPostRedisplay();
+    } else {
+        glutIdleFunc(nullptr);
+        watchQuitWhileHidden();
+    }
+}
+
+namespace {
+
+// The hidden window's fade-out, on the clock: over, the program ends as a frame would
+// end it; not yet, the next check.
+void checkQuitWhileHidden(int /*unused*/) {
+    quitWatchArmed = 0;
+    if (windowShown != 0 || quitTime == 0.0f) return;  // frames run it again, or it was called off
+    advanceClock(readElapsedMs());
+    if (fadeOut() != 0) endProgram();
+    watchQuitWhileHidden();
+}
+
+}  // namespace
+
+void watchQuitWhileHidden() {
+    if (windowShown != 0 || quitTime == 0.0f || quitWatchArmed != 0) return;
+    quitWatchArmed = 1;
+    glutTimerFunc(quitCheckMs, checkQuitWhileHidden, 0);
 }
 
 void initialiseScene() {
@@ -99,6 +155,7 @@ int runVornelt(int argc, char** argv) {
     // size from before and drops a size asked for in the same step.
     glutInitWindowSize(windowedSize, windowedSize);
     glutCreateWindow("Vornelt");
+    attachDesktop();
     requestFullScreen();
 
     glutKeyboardFunc(handleKey);
@@ -110,6 +167,7 @@ int runVornelt(int argc, char** argv) {
     glutReshapeFunc(handleReshape);
     glutDisplayFunc(handleDisplay);
     glutIdleFunc(handleIdle);
+    glutWindowStatusFunc(handleWindowStatus);
 
     initialiseScene();
     glutMainLoop();

@@ -1,6 +1,8 @@
 // Process entry, the window and the toolkit callbacks.
 #pragma once
 
+#include "app/desktop.h"
+
 namespace vornelt {
 
 extern int windowWidth;   // px, written only by handleReshape
@@ -8,10 +10,15 @@ extern int windowHeight;  // px, written only by handleReshape
 
 constexpr int windowedSize = 512;  // px, side of the window when it is not full screen
 
-// Flag: the window was asked to go full screen and has not yet been reshaped to the
-// screen's size. Set by requestFullScreen, cleared by requestWindowed and by the reshape
-// that brings the full-screen size (fullScreenArrived).
+// Flag: the window was asked to go full screen and has not yet been reshaped to a
+// full-screen size. Set by requestFullScreen, cleared by requestWindowed and by the
+// reshape that brings the full-screen size (fullScreenArrived).
 extern int fullScreenPending;
+
+// Flag: the window can be seen (1 from the start). Written only by handleWindowStatus:
+// 0 while it is minimised or wholly covered, when the toolkit draws no frames and the
+// idle callback is off, so that a window nobody sees costs no processor time.
+extern int windowShown;
 
 // The toolkit's elapsed-time clock, ms. The only place the clock is read.
 int readElapsedMs();
@@ -21,22 +28,37 @@ int readElapsedMs();
 // full screen some time later, so a pointer warped before that lands elsewhere in the
 // full-screen window: requestFullScreen therefore notes the request (fullScreenPending)
 // and handleReshape warps the pointer to the reference point once more when the size
-// arrives. requestWindowed drops a request still pending.
+// arrives. requestWindowed drops a request still pending. Each also switches the
+// window's full-screen manners on the desktop (desktop.h): the screen saver held off and
+// the compositor's pass-through asked for while full screen, both released in a window.
 void requestFullScreen();
 void requestWindowed();
-// Whether a reshape to width x height px, on a screen of screenWidth x screenHeight px,
-// completes a pending full-screen request: the first reshape to the screen's size after
-// the request does, and takes it (clears fullScreenPending); a reshape to any other size
-// leaves it pending. No toolkit or GL call.
-bool fullScreenArrived(int width, int height, int screenWidth, int screenHeight);
+// Whether a reshape to width x height px completes a pending full-screen request, given
+// the count sizes a full-screen window can take (the screen's, and each monitor's: on a
+// desktop of several monitors full screen covers one of them): the first reshape to one
+// of them after the request does, and takes it (clears fullScreenPending); a reshape to
+// any other size leaves it pending. No toolkit or GL call.
+bool fullScreenArrived(int width, int height, const ScreenSize* sizes, int count);
 
 // The toolkit's callbacks. handleReshape stores the size, sets the viewport to the
 // whole window and, when the size completes a full-screen request, warps the pointer to
-// the reference point; handleIdle asks for a frame; handleDisplay reads the clock, runs
-// frameStep and swaps the buffers.
+// the reference point; handleIdle asks for a frame and moves the inhibitor's messages
+// along; handleDisplay reads the clock, runs frameStep and swaps the buffers;
+// handleWindowStatus follows whether the window can be seen (windowShown): hidden, the
+// idle callback goes off (the toolkit then sleeps until an event comes); shown again, it
+// comes back with a frame at once, whose long delta the frame clock's clamp absorbs.
 void handleReshape(int width, int height);
 void handleIdle();
 void handleDisplay();
+void handleWindowStatus(int status);
+
+// A quit under way while the window is hidden still ends the program on time: no frame
+// runs the fade-out then, so a timer checks it every quitCheckMs until it is over (or
+// the window is shown again, or a reset calls the quit off). Called when the window is
+// hidden and when Escape starts a quit; does nothing while the window is shown or no
+// quit is under way.
+constexpr int quitCheckMs = 50;  // ms between two checks of a hidden fade-out
+void watchQuitWhileHidden();
 // Runs once, before the main loop: resetSettings, the fixed GL state (clear colour,
 // colour material, lighting model, material, smooth shading, blend and alpha
 // functions, fog parameters; nothing switched on), applyProjection, seedOscillators,

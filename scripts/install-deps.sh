@@ -16,6 +16,8 @@ run_packages=(
   cmake g++ make pkg-config
   # toolkit, GL and GLU headers, the software GL driver
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
+  # the desktop around the window: X, its screen saver and monitors, the session bus
+  libx11-dev libxss-dev libxrandr-dev libdbus-1-dev
   # the headless demo: virtual display, key events, display query, screenshots
   xvfb xauth xdotool x11-utils imagemagick
 )
@@ -25,7 +27,7 @@ test_packages=(
   # the glyph-sheet generator and its font
   libfreetype-dev xfonts-base
   # window queries, the cursor's image, text recognition
-  libx11-dev libxfixes-dev tesseract-ocr tesseract-ocr-eng
+  libxfixes-dev tesseract-ocr tesseract-ocr-eng
   # window managers for the tests of the program under one: openbox, and mutter with
   # two virtual monitors (headless, its Xwayland on a session bus of its own)
   openbox mutter xwayland dbus-daemon

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package made by CPack from the build folder:
 #  - its files are exactly the installed layout under /usr (nothing from the build tree);
-#  - its Depends were computed from the program's libraries and name the toolkit, GL
-#    and GLU;
+#  - its Depends were computed from the program's libraries and name the toolkit, GL,
+#    GLU and the desktop's libraries (X, its screen saver and monitors, the session bus);
 #  - lintian finds no error in it;
 #  - its software-centre listing names the package's version as its newest release;
 #  - unpacked anywhere with dpkg-deb -x, it runs (run_installed.sh, current display).
@@ -30,7 +30,8 @@ echo "-- files as expected"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "-- Depends: $depends"
 # Versioned C library and toolkit entries come from the libraries' symbol files.
-for want in 'libc6 (>= ' 'libglut3.12 (>= ' 'libglu1-mesa' 'libopengl0' 'libglx0'; do
+for want in 'libc6 (>= ' 'libglut3.12 (>= ' 'libglu1-mesa' 'libopengl0' 'libglx0' \
+  'libx11-6' 'libxss1' 'libxrandr2' 'libdbus-1-3'; do
   [[ $depends == *"$want"* ]] || fail "Depends lacks \"$want\""
 done
 [[ $(dpkg-deb -f "$deb" Section) =~ ^(games|graphics)$ ]] || fail "section $(dpkg-deb -f "$deb" Section)"

@@ -1,5 +1,6 @@
 // When a reshape completes a full-screen request (the moment the pointer is warped to
-// the reference point once more), without the toolkit.
+// the reference point once more), without the toolkit: on one monitor full screen covers
+// the screen; on several it covers one monitor, and the screen is larger than any.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,35 +10,54 @@
 namespace vornelt {
 namespace {
 
-constexpr int screenWidth = 1920;  // px
-constexpr int screenHeight = 1080;
-
-TEST(FullScreenArrival, OnlyTheFirstReshapeToTheScreenSizeAfterARequestCompletesIt) {
+TEST(FullScreenArrival, OnlyTheFirstReshapeToAFullScreenSizeAfterARequestCompletesIt) {
     struct Reshape {
         int width, height;  // px
         bool completes;
     };
+    // The screen's size first, then each monitor's, as fullScreenSizes lists them.
+    const std::vector<ScreenSize> oneMonitor = {{1920, 1080}, {1920, 1080}};
+    const std::vector<ScreenSize> twoSideBySide = {{3840, 1080}, {1920, 1080}, {1920, 1080}};
+    const std::vector<ScreenSize> twoOfTwoSizes = {{3200, 1200}, {1920, 1200}, {1280, 1024}};
+    const std::vector<ScreenSize> none = {};
     const struct Case {
         const char* what;
+        const std::vector<ScreenSize>* sizes;
         int pending;  // a full-screen request was made and has not arrived
         std::vector<Reshape> reshapes;
     } cases[] = {
-        {"the full-screen size arrives: once", 1, {{1920, 1080, true}, {1920, 1080, false}}},
-        {"first shown at the created size, full screen later",
-         1,
-         {{512, 512, false}, {1920, 1080, true}, {512, 512, false}, {1920, 1080, false}}},
-        {"one side short, or the sides swapped: still pending",
-         1,
-         {{1920, 1079, false}, {1919, 1080, false}, {1080, 1920, false}, {1920, 1080, true}}},
-        {"the first frame's default size and a zero size", 1, {{300, 300, false}, {0, 0, false}}},
-        {"no request (windowed, or left full screen): never", 0, {{1920, 1080, false}}},
+        // clang-format off
+        {"one monitor: the full-screen size arrives, once",
+         &oneMonitor,    1, {{1920, 1080, true}, {1920, 1080, false}}},
+        {"one monitor: first shown at the created size, full screen later",
+         &oneMonitor,    1, {{512, 512, false}, {1920, 1080, true}, {512, 512, false}, {1920, 1080, false}}},
+        {"one monitor: one side short, or the sides swapped: still pending",
+         &oneMonitor,    1, {{1920, 1079, false}, {1919, 1080, false}, {1080, 1920, false}, {1920, 1080, true}}},
+        {"one monitor: the first frame's default size and a zero size",
+         &oneMonitor,    1, {{300, 300, false}, {0, 0, false}}},
+        {"one monitor, no request (windowed, or left full screen): never",
+         &oneMonitor,    0, {{1920, 1080, false}}},
+        {"two monitors: first shown at the created size, full screen on one monitor later",
+         &twoSideBySide, 1, {{512, 512, false}, {1920, 1080, true}, {1920, 1080, false}}},
+        {"two monitors: a window made to span the whole screen",
+         &twoSideBySide, 1, {{3840, 1080, true}}},
+        {"two monitors of two sizes: not the size of either, then full screen on the smaller",
+         &twoOfTwoSizes, 1, {{512, 512, false}, {1920, 1024, false}, {1280, 1024, true}}},
+        {"two monitors of two sizes: full screen on the larger",
+         &twoOfTwoSizes, 1, {{1920, 1200, true}}},
+        {"two monitors, no request: never",
+         &twoSideBySide, 0, {{1920, 1080, false}}},
+        {"no size known: never",
+         &none,          1, {{1920, 1080, false}}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fullScreenPending = c.pending;
+        const int count = static_cast<int>(c.sizes->size());
         for (const Reshape& r : c.reshapes) {
             SCOPED_TRACE(testing::Message() << r.width << "x" << r.height);
-            EXPECT_EQ(fullScreenArrived(r.width, r.height, screenWidth, screenHeight), r.completes);
+            EXPECT_EQ(fullScreenArrived(r.width, r.height, c.sizes->data(), count), r.completes);
         }
     }
     fullScreenPending = 0;

@@ -1,0 +1,93 @@
+#include "app/desktop.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/scrnsaver.h>
+
+#include "app/inhibit.h"
+
+namespace vornelt {
+
+namespace {
+
+Display* display = nullptr;  // the toolkit's connection, once attached
+::Window window = 0;         // the toolkit's window, once attached
+int saverSuspended = 0;      // flag: this program has the X server's saver suspended
+
+// The X server's own saver can be suspended from MIT-SCREEN-SAVER 1.1 on.
+bool canSuspendSaver() {
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return XScreenSaverQueryExtension(display, &eventBase, &errorBase) != 0 &&
+           XScreenSaverQueryVersion(display, &major, &minor) != 0 &&
+           (major > 1 || (major == 1 && minor >= 1));
+}
+
+// Monitors are listed from RandR 1.5 on.
+bool canListMonitors() {
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return XRRQueryExtension(display, &eventBase, &errorBase) != 0 &&
+           XRRQueryVersion(display, &major, &minor) != 0 &&
+           (major > 1 || (major == 1 && minor >= 5));
+}
+
+void suspendSaver(int suspend) {
+    if (suspend == saverSuspended || !canSuspendSaver()) return;
+    XScreenSaverSuspend(display, suspend != 0 ? True : False);
+    saverSuspended = suspend;
+}
+
+// _NET_WM_BYPASS_COMPOSITOR: 1 asks a compositing manager to leave the window's frames
+// alone (no second copy of each); no property leaves the choice to the manager.
+void markBypassCompositor(int bypass) {
+    const Atom property = XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False);
+    if (bypass != 0) {
+        const long value = 1;
+        XChangeProperty(display, window, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    } else {
+        XDeleteProperty(display, window, property);
+    }
+}
+
+}  // namespace
+
+void attachDesktop() {
+    display = glXGetCurrentDisplay();
+    window = glXGetCurrentDrawable();
+}
+
+void setFullScreenManners(int fullScreen) {
+    if (display == nullptr || window == 0) return;
+    suspendSaver(fullScreen);
+    markBypassCompositor(fullScreen);
+    XFlush(display);
+    holdInhibitor(fullScreen);
+}
+
+int fullScreenSizes(ScreenSize* sizes, int capacity) {
+    if (capacity <= 0) return 0;
+    sizes[0] = {glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)};
+    int count = 1;
+    if (display == nullptr || !canListMonitors()) return count;
+    int monitorCount = 0;
+    XRRMonitorInfo* monitors =
+        XRRGetMonitors(display, DefaultRootWindow(display), True, &monitorCount);
+    if (monitors == nullptr) return count;
+    for (int i = 0; i < monitorCount && count < capacity; ++i)
+        sizes[count++] = {monitors[i].width, monitors[i].height};
+    XRRFreeMonitors(monitors);
+    return count;
+}
+
+void releaseDesktop() {
+    if (display != nullptr) {
+        suspendSaver(0);
+        XFlush(display);
+    }
+    closeInhibitor();
+}
+
+}  // namespace vornelt
