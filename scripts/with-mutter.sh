@@ -45,7 +45,11 @@ bus_address=
 read -r -t 30 bus_address <"$tmp/bus-address" || true
 [[ -n "$bus_address" ]] || { cat "$tmp/bus.log" >&2; fail_start "the session bus did not start"; }
 
-# mutter picks a free X display number itself and names it in its log.
+# mutter picks a free X display number itself and names it in its log. It puts the
+# display's socket in /tmp/.X11-unix and gives up at once when that folder is missing,
+# as on a fresh machine where no X server has run yet (Xvfb makes it itself).
+[[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix || [[ -d /tmp/.X11-unix ]] ||
+  fail_start "no /tmp/.X11-unix, and it cannot be made"
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 XDG_RUNTIME_DIR=$runtime DBUS_SESSION_BUS_ADDRESS=$bus_address \
   mutter --headless --virtual-monitor 1920x1080 --virtual-monitor 1920x1080 --wayland \
