@@ -29,8 +29,10 @@ test_packages=(
   # window queries, the cursor's image, text recognition
   libxfixes-dev tesseract-ocr tesseract-ocr-eng
   # window managers for the tests of the program under one: openbox, and mutter with
-  # two virtual monitors (headless, its Xwayland on a session bus of its own)
-  openbox mutter xwayland dbus-daemon
+  # two virtual monitors (headless, its Xwayland on a session bus of its own; dbus-x11
+  # stands for the session bus mutter's settings ask for, which would otherwise bring
+  # systemd in as the machine's init)
+  openbox mutter xwayland dbus-daemon dbus-x11
   # memory and allocation checks
   valgrind heaptrack
   # menu entry and manual page checks
