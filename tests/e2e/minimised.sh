@@ -18,20 +18,28 @@ source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1
 
 ticks_per_second=$(getconf CLK_TCK)
+cores=""
 vt_screen_size
 sw=$VT_SCREEN_W
 
 # The program's processor time (user and system, all its threads) in clock ticks.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$VT_PID/stat"; }
-# Cores the program used over SECONDS of wall time; prints e.g. "0.983".
+cpu_ticks() {
+  local ticks
+  ticks=$(awk '{print $14 + $15}' "/proc/$VT_PID/stat" 2>/dev/null) || true
+  [[ "$ticks" =~ ^[0-9]+$ ]] || vt_fail "no processor time in /proc/$VT_PID/stat"
+  echo "$ticks"
+}
+# Cores the program used over SECONDS of wall time; sets cores, e.g. "0.983".
 cores_over() {
   local t0 c0 t1 c1
+  vt_alive || vt_fail "the program is not running"
   t0=$(vt_now) c0=$(cpu_ticks)
   sleep "$1"  # the measurement's length itself, not a wait for something
   t1=$(vt_now) c1=$(cpu_ticks)
   vt_alive || vt_fail "the program ended while its processor time was measured"
-  awk -v c="$(( c1 - c0 ))" -v hz="$ticks_per_second" -v a="$t0" -v b="$t1" \
-    'BEGIN { printf "%.3f\n", c / hz / (b - a) }'
+  cores=$(awk -v c="$(( c1 - c0 ))" -v hz="$ticks_per_second" -v a="$t0" -v b="$t1" \
+    'BEGIN { printf "%.3f\n", c / hz / (b - a) }')
+  [[ "$cores" =~ ^[0-9]+\.[0-9]+$ ]] || vt_fail "no processor figure (\"$cores\")"
 }
 iconic() {
   local wm_state net_state
@@ -78,7 +86,8 @@ vt_clock 1
 wait_for 30 "the window shown" shown
 xdotool windowactivate --sync "$VT_WIN"
 
-visible=$(cores_over 5)
+cores_over 5
+visible=$cores
 vt_note "visible: $visible cores over 5 s"
 
 minimise
@@ -87,7 +96,7 @@ wait_for 20 "the window iconic" iconic
 # took a moment to see it gets two more.
 hidden=""
 for try in 1 2 3; do
-  cores=$(cores_over 5)
+  cores_over 5
   hidden+="$cores "
   vt_note "minimised, look $try: $cores cores over 5 s"
   awk -v c="$cores" 'BEGIN { exit !(c < 0.05) }' && break
@@ -102,7 +111,8 @@ vt_shot "$VT_SHOT"
 first=$VT_SHOT
 vt_poll_shot 10 "the picture moving again" differs_from "$first"
 vt_note "the picture moved $(awk -v a="$(vt_now)" -v b="$t_shown" 'BEGIN { printf "%.1f", a - b }') s after the window was shown again"
-restored=$(cores_over 5)
+cores_over 5
+restored=$cores
 vt_note "restored: $restored cores over 5 s"
 vt_clock 0.2
 vt_key c
