@@ -8,9 +8,11 @@
 #include <cstring>
 #include <thread>
 
-#include "app/clock.h"
 #include "app/frame.h"
+#include "app/keyboard.h"
 #include "app/window.h"
+#include "base/clock.h"
+#include "base/window_state.h"
 #include "controls/keys.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"

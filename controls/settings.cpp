@@ -2,9 +2,9 @@
 
 #include <GL/gl.h>
 
-#include "app/clock.h"
-#include "app/frame.h"
-#include "app/random.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/random.h"
 #include "controls/camera.h"
 #include "sim/cloud.h"
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "app/clock.h"
-#include "app/random.h"
+#include "base/clock.h"
+#include "base/random.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
 
@@ -20,6 +20,7 @@ double red[particleCount];
 double green[particleCount];
 double blue[particleCount];
 double cycleTimer = 0.0;
+float brightness = 1.0f;
 int cloudShown = 0;
 
 namespace {

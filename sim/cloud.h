@@ -19,6 +19,13 @@ extern double blue[particleCount];
 // s into the current cycle. Written by advanceCycle, by moveCloud's Big Bang stop rule,
 // by resetSettings and by the option key (the last three set it to 0).
 extern double cycleTimer;
+// 0..1, the particles' colour factor: the cloud's brightness, kept with the cloud because
+// its one reader is the cloud's drawing and its own cycle writes it most (text is never
+// dimmed). Four writers, in the order a frame runs them: fadeIn (the first three
+// seconds), advanceCycle (1 at a spawn, falling during the cycle's fade), fadeOut (after
+// Escape, once the cloud is drawn, so its value shows from the next frame on), and
+// resetSettings (1, between frames).
+extern float brightness;
 // Flag: the cycle is in its run or fade phase this frame, so the cloud is drawn.
 // Written by advanceCloud, read by drawCloudFrame.
 extern int cloudShown;

@@ -1,7 +1,7 @@
 // The particle cloud's GL side: the frame's cloud and the billboard drawing.
 #include <GL/gl.h>
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "controls/camera.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "controls/camera.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"

@@ -18,11 +18,13 @@
 #include <cstring>
 #include <vector>
 
-#include "app/clock.h"
 #include "app/frame.h"
 #include "app/hyperspace.h"
-#include "app/random.h"
+#include "app/keyboard.h"
 #include "app/window.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/random.h"
 #include "controls/camera.h"
 #include "controls/keys.h"
 #include "controls/oscillators.h"

@@ -29,10 +29,13 @@
 
 #include <unistd.h>
 
-#include "app/clock.h"
 #include "app/frame.h"
 #include "app/hyperspace.h"
+#include "app/keyboard.h"
 #include "app/window.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/window_state.h"
 #include "controls/camera.h"
 #include "controls/keys.h"
 #include "controls/oscillators.h"

@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
 #include "app/frame.h"
+#include "app/keyboard.h"
 #include "app/window.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/window_state.h"
 #include "controls/camera.h"
 #include "controls/keys.h"
 #include "controls/oscillators.h"

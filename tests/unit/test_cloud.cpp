@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/clock.h"
-#include "app/random.h"
+#include "base/clock.h"
+#include "base/random.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
-#include "app/frame.h"
-#include "app/random.h"
+#include "app/keyboard.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/random.h"
+#include "base/window_state.h"
 #include "controls/camera.h"
 #include "controls/keys.h"
 #include "sim/cloud.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
 #include "app/frame.h"
+#include "base/clock.h"
 #include "controls/camera.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"
