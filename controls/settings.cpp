@@ -15,6 +15,8 @@ int paused = 0;
 
 namespace {
 
+// The rows' makers: an int setting kept within least..most, an int setting of count
+// states (0..count - 1), a flag (two states), a float setting.
 constexpr SettingRow range(const char* name, int SimSettings::*field, int value, int least,
                            int most) {
     return {name, field, value, least, most, nullptr, 0.0f};

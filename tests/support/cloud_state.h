@@ -1,8 +1,9 @@
-// The particle cloud's arrays taken one by one: to set every particle at once, or to
-// sum the whole cloud. A copy of the whole cloud is a copy of `cloud` (sim/cloud.h).
+// The particle cloud's arrays taken one by one: to set every particle at once, to sum
+// the whole cloud or to compare two clouds. A copy of the whole cloud is a copy of
+// `cloud` (sim/cloud.h).
 #pragma once
+#include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 
 #include "sim/cloud.h"
@@ -33,9 +34,13 @@ inline void fillCloud(double position, double velocity, double colour) {
     }
 }
 
-// Two clouds hold the same bytes in every array.
+// Two clouds hold equal values in every array.
 inline bool sameCloud(const ParticleCloud& a, const ParticleCloud& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    for (CloudArray array : cloudArrays) {
+        if (!std::equal(std::begin(a.*array), std::end(a.*array), std::begin(b.*array)))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace vornelt::test
