@@ -6,16 +6,23 @@ namespace vornelt {
 
 constexpr int particleCount = 1000;
 
-// Written by spawnCloud (all nine) and moveCloud (positions and velocities).
-extern double positionX[particleCount];  // world units
-extern double positionY[particleCount];
-extern double positionZ[particleCount];
-extern double velocityX[particleCount];  // world units per (s x mainSpeed)
-extern double velocityY[particleCount];
-extern double velocityZ[particleCount];
-extern double red[particleCount];  // 0.6..1.0
-extern double green[particleCount];
-extern double blue[particleCount];
+// Every particle's state, one array per component, indexed by particle. A copy of the
+// struct is a copy of the whole cloud. spawnCloud writes every array; moveCloud the
+// positions and velocities.
+struct ParticleCloud {
+    double positionX[particleCount];  // world units
+    double positionY[particleCount];
+    double positionZ[particleCount];
+    double velocityX[particleCount];  // world units per (s x mainSpeed)
+    double velocityY[particleCount];
+    double velocityZ[particleCount];
+    double red[particleCount];  // colour components, 0.6..1.0 (before brightness)
+    double green[particleCount];
+    double blue[particleCount];
+};
+// The one cloud (defined in cloud.cpp).
+extern ParticleCloud cloud;
+
 // s into the current cycle. Written by advanceCycle, by moveCloud's Big Bang stop rule,
 // by resetSettings and by the option key (the last three set it to 0).
 extern double cycleTimer;

@@ -164,9 +164,7 @@ void addFrameState(Checksum& sum) {
     sum.add(enabled);
     for (double value : {pitch, yaw, roll, posX, posY, posZ}) sum.add(value);
     for (int value : {pointerDx, pointerDy, pointerMoved, forceClear}) sum.add(value);
-    for (const double* values : cloudArrays()) {
-        sum.addBytes(values, particleCount * sizeof *values);
-    }
+    sum.addBytes(&cloud, sizeof cloud);  // array by array, as the struct holds them
     sum.add(cycleTimer);
     sum.add(messageOverlay.expiryTime);
     sum.add(messageOverlay.lastText);
