@@ -6,9 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/clock.h"
-#include "app/frame.h"
-#include "app/window.h"
 #include "controls/camera.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
@@ -17,10 +14,6 @@
 
 namespace vornelt {
 
-int helpVisible = 0;
-int forceClear = 0;
-int fullScreen = 1;
-int letterboxCycle = 0;
 int parameterN = 0;
 
 namespace {
@@ -35,8 +28,6 @@ constexpr double cameraZStep = 0.05;  // world units per press
 void restartParticleCycle() { cycleTimer = 0.0; }
 
 }  // namespace
-
-const unsigned char ownKeys[ownKeyCount] = {27, ' ', '?', '/', 'F', 'L', 'R'};
 
 const ToggleKey toggleKeys[toggleKeyCount] = {
     {'C', &simSettings.showFrameRate, "Frame/Second Clock On", "Frame/Second Clock Off"},
@@ -209,66 +200,13 @@ bool runTableKey(unsigned char key) {
     return false;
 }
 
-void switchFullScreen() {
-    fullScreen = toggled(fullScreen);
-    if (fullScreen == 0) {
-        simSettings.cameraMode = 0;
-        requestWindowed();
-        glutSetCursor(GLUT_CURSOR_LEFT_ARROW);
-    } else {
-        simSettings.cameraMode = 1;
-        requestFullScreen();
-        glutSetCursor(GLUT_CURSOR_NONE);
-        forceClear = 1;
-    }
-}
-
 }  // namespace
 
-// The commands here are the ownKeys; every other key goes to the tables.
-void handleKey(unsigned char key, int /*x*/, int /*y*/) {
-    SimSettings& s = simSettings;
-    forceClear = 0;
-    switch (key) {
-        case 27:  // Escape: start the fade-out; the frame step ends the program
-            startQuit();
-            s.blanking = 1;
-            helpVisible = 0;
-            break;
-        case ' ':
-            s.blanking = toggled(s.blanking);
-            break;
-        case '/':
-        case '?':
-            helpVisible = toggled(helpVisible);
-            // Hiding the help clears its text at once, unless hyperspace keeps the picture.
-            if (helpVisible == 0 && s.blanking != 0)
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case 'F':
-        case 'f':
-            switchFullScreen();
-            break;
-        case 'L':
-        case 'l':
-            s.letterbox = nextLetterboxLevel(letterboxCycle, s.letterbox);
-            forceClear = 1;
-            messageOverlay.postInt("Letterbox: %d", s.letterbox);
-            break;
-        case 'R':
-        case 'r':
-            resetSettings();
-            seedOscillators(oscillatorCount);
-            messageOverlay.post("Reset");
-            forceClear = 1;
-            break;
-        default:
-            if (!runTableKey(tableKey(key))) adjustSetting(key, false);
-            break;
-    }
+void runKeyTables(unsigned char key) {
+    if (!runTableKey(tableKey(key))) adjustSetting(key, false);
 }
 
-void handleSpecialKey(int key, int /*x*/, int /*y*/) {
+void pressSpecialKey(int key) {
     for (const ArrowKey& arrow : arrowKeyBits) {
         if (arrow.code != key) continue;
         arrowKeys |= arrow.bit;
@@ -277,7 +215,7 @@ void handleSpecialKey(int key, int /*x*/, int /*y*/) {
     adjustSetting(key, true);  // the main speed and speed keys
 }
 
-void handleSpecialKeyUp(int key, int /*x*/, int /*y*/) {
+void releaseSpecialKey(int key) {
     for (const ArrowKey& arrow : arrowKeyBits) {
         if (arrow.code == key) arrowKeys &= ~arrow.bit;
     }

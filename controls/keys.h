@@ -1,10 +1,9 @@
-// The keyboard commands: the toolkit's keyboard callbacks and the key tables they read.
-//
-// handleKey carries out Escape, Space, "?" and "/", "F", "L" and "R" itself (ownKeys);
-// every other command is one row of a table below: an on/off flag (toggleKeys), a
-// cycle through labelled states (cycleKeys), an int setting stepped up to a bound
-// (boundedStepKeys), a float setting scaled or stepped (settingKeys), or an arrow key
-// held for the manual camera (arrowKeyBits). A new key is a new row; the input fuzz,
+// The keyboard commands' tables and what a key of them does. The toolkit's keyboard
+// callbacks (app/keyboard.h) carry out Escape, Space, "?" and "/", "F", "L" and "R"
+// themselves (ownKeys); every other command is one row of a table below: an on/off
+// flag (toggleKeys), a cycle through labelled states (cycleKeys), an int setting stepped
+// up to a bound (boundedStepKeys), a float setting scaled or stepped (settingKeys), or
+// an arrow key held for the manual camera (arrowKeyBits). A new key is a new row; the input fuzz,
 // the key tests and the install lint (which checks the README's and the manual page's
 // key lists) all read these tables.
 #pragma once
@@ -13,15 +12,8 @@ namespace vornelt {
 
 class SimSettings;
 
-// The handlers' own state; resetSettings leaves all of it alone.
-// Flag: the help screen is drawn every frame. Toggled by "?" and "/", cleared by Escape.
-extern int helpVisible;
-// Flag: the next frame clears even in hyperspace. Cleared by every ordinary key, then
-// set by "L", "R" and by "F" into full screen; cleared by drawFrame after its clear.
-extern int forceClear;
-extern int fullScreen;      // flag: 1 while the window is full screen (starts at 1); "F"
-extern int letterboxCycle;  // -5..6; its absolute value is the letterbox level; "L"
-extern int parameterN;      // 0..9, shown only; "N"
+// The tables' own state; resetSettings leaves it alone.
+extern int parameterN;  // 0..9, shown only; "N"
 
 // The bounds the keys keep.
 constexpr int leastFieldOfView = 1;    // degrees; "."
@@ -30,21 +22,19 @@ constexpr int leastTessellation = 3;   // "<"
 constexpr int mostTessellation = 40;   // ">"
 constexpr int mostLetterboxLevel = 6;  // "L" walks up to it and back down to 0
 
-// The toolkit's keyboard callbacks. Every ordinary key first clears forceClear.
-void handleKey(unsigned char key, int x, int y);
-void handleSpecialKey(int key, int x, int y);
-void handleSpecialKeyUp(int key, int x, int y);
+// What a key of the tables does, for the keyboard callbacks. An ordinary key of the
+// toggle, cycle, bounded-step or settings tables does what its row says and confirms
+// it; any other key does nothing.
+void runKeyTables(unsigned char key);
+// A special key pressed: an arrow key sets its bit in arrowKeys (camera.h); the main
+// speed and speed keys change their setting. Let go: an arrow key clears its bit.
+void pressSpecialKey(int key);
+void releaseSpecialKey(int key);
 
 // --- The key tables ---
 //
 // An ordinary key is its character; a letter is listed in upper case and works in
 // either case. No key is in two tables.
-
-// The keys handleKey carries out itself: Escape (27), Space, "?" and "/", "F", "L", "R".
-// Listed for the key list and the tests, which check that a key outside the tables and
-// this list does nothing: a key added to handleKey's own cases belongs here too.
-constexpr int ownKeyCount = 7;
-extern const unsigned char ownKeys[ownKeyCount];
 
 // A key that switches an int flag (0 becomes 1, anything else 0) and confirms with the
 // text for the new state.

@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
 #include "app/frame.h"
+#include "app/keyboard.h"
 #include "app/window.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/window_state.h"
 #include "controls/camera.h"
 #include "controls/keys.h"
 #include "controls/oscillators.h"
@@ -224,39 +227,18 @@ TEST(Keys, EveryTableRowIsReachedByItsKeyInEitherCase) {
     }
 }
 
-// Everything a key could change: every setting, the handlers' own state, the quit and
-// the particle cycle.
+// Everything a key could change: every setting (settingRows), the handlers' own state,
+// the quit and the particle cycle.
 std::vector<double> keyState() {
-    const SimSettings& s = simSettings;
-    return {double(s.fieldOfView),
-            double(s.letterbox),
-            double(s.tessellation),
-            double(s.universeOn),
-            double(s.blanking),
-            double(s.spotlightsOn),
-            double(s.texturesOn),
-            double(s.polygonMode),
-            double(s.cameraMode),
-            double(s.simOption),
-            double(s.imageOption),
-            double(s.showFrameRate),
-            double(s.mappingMode),
-            s.rotateSpeed,
-            s.movementSpeed,
-            s.cameraZ,
-            s.objectSize,
-            s.mainSpeed,
-            s.speed,
-            s.lightRotateSpeed,
-            double(helpVisible),
-            double(forceClear),
-            double(fullScreen),
-            double(letterboxCycle),
-            double(parameterN),
-            double(paused),
-            double(arrowKeys),
-            quitTime,
-            cycleTimer};
+    std::vector<double> state;
+    for (const SettingRow& row : settingRows) {
+        state.push_back(row.intField != nullptr ? double(simSettings.*row.intField)
+                                                : double(simSettings.*row.floatField));
+    }
+    state.insert(state.end(), {double(helpVisible), double(forceClear), double(fullScreen),
+                               double(letterboxCycle), double(parameterN), double(paused),
+                               double(arrowKeys), double(quitTime), cycleTimer});
+    return state;
 }
 
 // A key that is neither in a table nor one of handleKey's own does nothing at all, so

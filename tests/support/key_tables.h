@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "app/keyboard.h"
 #include "controls/keys.h"
 
 namespace vornelt::test {

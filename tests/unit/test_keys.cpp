@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "controls/keys.h"
+#include "controls/settings.h"
 #include "support/key_tables.h"
 
 namespace vornelt {
@@ -77,6 +78,65 @@ TEST(KeyTables, BoundedStepsStopAtTheirBounds) {
     for (const auto& c : cases) {
         EXPECT_EQ(steppedValue(stepRow(c.key), c.from), c.to) << c.key << " from " << c.from;
     }
+}
+
+// The row of settingRows for the int field at `field`; null for a field outside
+// simSettings (the handlers' own state, paused), and a failure for a field of simSettings
+// that has no row.
+const SettingRow* settingRowOf(const int* field) {
+    for (const SettingRow& row : settingRows) {
+        if (row.intField != nullptr && &(simSettings.*row.intField) == field) return &row;
+    }
+    const char* const begin = reinterpret_cast<const char*>(&simSettings);
+    const char* const at = reinterpret_cast<const char*>(field);
+    if (at >= begin && at < begin + sizeof simSettings)
+        ADD_FAILURE() << "a key changes a field of simSettings that settingRows lacks";
+    return nullptr;
+}
+
+// The key tables keep each int setting within its row of the settings table: a toggle's
+// field is a flag, a cycle runs through exactly the setting's states, a bounded step
+// from anywhere in the setting's range stays in it and stops at its end, and the
+// letterbox key walks exactly the letterbox range.
+TEST(KeyTables, AgreeWithTheSettingsTable) {
+    for (const ToggleKey& key : toggleKeys) {
+        SCOPED_TRACE(testing::Message() << "toggle " << key.key);
+        const SettingRow* row = settingRowOf(key.flag);
+        if (row == nullptr) continue;
+        EXPECT_EQ(row->least, 0) << row->name;
+        EXPECT_EQ(row->most, 1) << row->name;
+    }
+    for (const CycleKey& key : cycleKeys) {
+        SCOPED_TRACE(testing::Message() << "cycle " << key.key);
+        const SettingRow* row = settingRowOf(key.field);
+        if (row == nullptr) continue;
+        EXPECT_EQ(row->least, 0) << row->name;
+        EXPECT_EQ(row->most + 1, cycleStates(key)) << row->name << ": states";
+    }
+    for (const BoundedStepKey& key : boundedStepKeys) {
+        SCOPED_TRACE(testing::Message() << "bounded step " << key.key);
+        const SettingRow* row = settingRowOf(key.field);
+        ASSERT_NE(row, nullptr);
+        for (int value = row->least; value <= row->most; ++value) {
+            const int next = steppedValue(key, value);
+            EXPECT_TRUE(next >= row->least && next <= row->most)
+                << row->name << " from " << value << " to " << next << ", outside " << row->least
+                << ".." << row->most;
+        }
+        EXPECT_EQ(key.bound, key.step > 0 ? row->most : row->least)
+            << row->name << ": the key stops at the end of the range";
+    }
+    const SettingRow* letterbox = settingRowOf(&simSettings.letterbox);
+    ASSERT_NE(letterbox, nullptr);
+    std::set<int> levels = {0};
+    int cycle = 0, level = 0;
+    for (int press = 0; press < 4 * (letterbox->most + 1); ++press) {
+        level = nextLetterboxLevel(cycle, level);
+        levels.insert(level);
+    }
+    EXPECT_EQ(*levels.begin(), letterbox->least);
+    EXPECT_EQ(*levels.rbegin(), letterbox->most);
+    EXPECT_EQ(static_cast<int>(levels.size()), letterbox->most - letterbox->least + 1);
 }
 
 TEST(KeyValues, ScalingKeepsANormalFloatAndSteppingAFiniteOne) {
