@@ -1,11 +1,11 @@
 // The keyboard commands' tables and what a key of them does. The toolkit's keyboard
 // callbacks (app/keyboard.h) carry out Escape, Space, "?" and "/", "F", "L" and "R"
 // themselves (ownKeys); every other command is one row of a table below: an on/off
-// flag (toggleKeys), a cycle through labelled states (cycleKeys), an int setting stepped
-// up to a bound (boundedStepKeys), a float setting scaled or stepped (settingKeys), or
-// an arrow key held for the manual camera (arrowKeyBits). A new key is a new row; the input fuzz,
-// the key tests and the install lint (which checks the README's and the manual page's
-// key lists) all read these tables.
+// flag (toggleKeys), a cycle through labelled states (cycleKeys), an int setting
+// stepped up to a bound (boundedStepKeys), a float setting scaled or stepped by a pair
+// of keys (settingKeyPairs), or an arrow key held for the manual camera (arrowKeyBits).
+// A new key is a new row; the input fuzz, the key tests and the install lint (which
+// checks the README's and the manual page's key lists) all read these tables.
 #pragma once
 
 namespace vornelt {
@@ -58,14 +58,17 @@ enum class CycleWrap {
 
 constexpr int mostCycleStates = 10;
 // A key that steps an int through its states 0..states-1 and confirms with the new
-// state's label; states is the number of labels. A value outside the states posts
-// nothing.
+// state's label: either one label per state (states is the number of labels), or for
+// states that are only numbers, a format given the state, with their number. A value
+// outside the states posts nothing.
 struct CycleKey {
     unsigned char key;
     int* field;
     CycleWrap wrap;
-    const char* labels[mostCycleStates];  // one per state, then null
+    const char* labels[mostCycleStates];  // one per state, then null; none with format
     void (*then)();                       // run after the message; null for none
+    const char* format = nullptr;         // printf format of a numbered state's message
+    int numberedStates = 0;               // the number of states, with format
 };
 constexpr int cycleKeyCount = 6;
 // "W" polygon mode, "M" mapping, "O" simulation option (then the particle cycle starts
@@ -94,7 +97,7 @@ enum class SettingRule {
 
 // Two keys that move one float setting down and up; each press confirms the new value
 // on the message line with format.
-struct SettingKeys {
+struct SettingKeyPair {
     int downKey;  // a character, or a toolkit special-key code if special
     int upKey;
     bool special;               // the keys come to handleSpecialKey rather than handleKey
@@ -105,9 +108,9 @@ struct SettingKeys {
     const char* format;  // printf format of the confirmation, given the new value
 };
 
-constexpr int settingKeysCount = 7;
+constexpr int settingKeyPairCount = 7;
 // The speed, size and camera-distance keys.
-extern const SettingKeys settingKeys[settingKeysCount];
+extern const SettingKeyPair settingKeyPairs[settingKeyPairCount];
 
 // A special key held for the manual camera: its bit is set in arrowKeys (camera.h)
 // while it is down.
@@ -123,14 +126,14 @@ extern const ArrowKey arrowKeyBits[arrowKeyCount];
 // The key a table lists for an ordinary key: a lower-case letter in upper case, any
 // other character as it is.
 unsigned char tableKey(unsigned char key);
-// The number of states of a cycling key (its labels).
-int cycleStates(const CycleKey& keys);
-// The value of keys.field after a press, from value.
-int cycledValue(const CycleKey& keys, int value);
-// The value of keys.field after a press, from value.
-int steppedValue(const BoundedStepKey& keys, int value);
-// The value of keys.field after a press of its up key (up) or its down key.
-float settingAfterPress(const SettingKeys& keys, bool up, float value);
+// The number of states of a cycling key: its labels, or its numbered states.
+int cycleStates(const CycleKey& row);
+// The value of row.field after a press, from value.
+int cycledValue(const CycleKey& row, int value);
+// The value of row.field after a press, from value.
+int steppedValue(const BoundedStepKey& row, int value);
+// The value of row.field after a press of its up key (up) or its down key.
+float settingAfterPress(const SettingKeyPair& row, bool up, float value);
 
 // The value a scaling key stores: value x factor, computed in double and stored as
 // float. A product that would not be a normal float (overflow to infinity, underflow

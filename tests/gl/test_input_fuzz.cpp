@@ -226,10 +226,10 @@ const int otherSpecialKeys[] = {GLUT_KEY_F1,
                                 0x76,
                                 0x77};
 
-// The keys that scale or step a setting (settingKeys, boundedStepKeys).
+// The keys that scale or step a setting (settingKeyPairs, boundedStepKeys).
 std::vector<Event> keysToHold() {
     std::vector<Event> keys;
-    for (const SettingKeys& row : settingKeys) {
+    for (const SettingKeyPair& row : settingKeyPairs) {
         for (int code : {row.downKey, row.upKey})
             keys.push_back({row.special ? Kind::SpecialDown : Kind::Key, code, 0, 0, 0});
     }

@@ -196,26 +196,37 @@ TEST(Keys, EachKeyChangesItsFieldAndPostsItsMessage) {
 }
 
 // Every row of the toggle, cycle and bounded-step tables is reached by its key in
-// either case: the press changes the row's field by the row's rule and posts the row's
-// text for the new value.
+// either case: one press from the defaults changes the row's field as a user expects it
+// to (a flag flips, a cycle goes on to its next state or back to the first after its
+// last, a step moves one step) and posts the row's text for the new value.
 TEST(Keys, EveryTableRowIsReachedByItsKeyInEitherCase) {
     for (unsigned char key : test::ordinaryTableKeys()) {
         SCOPED_TRACE(std::string("key '") + char(key) + "'");
         startFromDefaults();
-        const unsigned char listed = tableKey(key);
+        const unsigned char listed = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
         for (const ToggleKey& row : toggleKeys) {
             if (row.key != listed) continue;
-            const int before = *row.flag;
+            const int expected = *row.flag == 0 ? 1 : 0;
             press(ordinary(key));
-            EXPECT_EQ(*row.flag, toggled(before));
-            EXPECT_EQ(lastMessage(), *row.flag != 0 ? row.onText : row.offText);
+            EXPECT_EQ(*row.flag, expected);
+            EXPECT_EQ(lastMessage(), expected != 0 ? row.onText : row.offText);
         }
         for (const CycleKey& row : cycleKeys) {
             if (row.key != listed) continue;
-            const int before = *row.field;
+            int states = row.numberedStates;
+            while (row.format == nullptr && row.labels[states] != nullptr) ++states;
+            ASSERT_GT(states, 0);
+            ASSERT_GE(*row.field, 0);  // every default is one of the states
+            ASSERT_LT(*row.field, states);
+            const int expected = (*row.field + 1) % states;
             press(ordinary(key));
-            EXPECT_EQ(*row.field, cycledValue(row, before));
-            EXPECT_EQ(lastMessage(), row.labels[*row.field]);
+            EXPECT_EQ(*row.field, expected);
+            char text[64];
+            if (row.format != nullptr)
+                std::snprintf(text, sizeof text, row.format, expected);
+            else
+                std::snprintf(text, sizeof text, "%s", row.labels[expected]);
+            EXPECT_EQ(lastMessage(), text);
         }
         for (const BoundedStepKey& row : boundedStepKeys) {
             if (row.key != listed) continue;

@@ -174,7 +174,7 @@ TEST(KeyValues, ScalingKeepsANormalFloatAndSteppingAFiniteOne) {
 // report was of a thousand presses of the rotate-speed keys each way). Every scaling
 // key of the table keeps a normal float, stops at either end of the range and turns
 // back from there with one press of its other key.
-TEST(SettingKeys, EveryScalingKeyStaysNormalAndTurnsBackAtEitherEnd) {
+TEST(SettingKeyPairs, EveryScalingKeyStaysNormalAndTurnsBackAtEitherEnd) {
     const struct End {
         const char* what;
         float start;
@@ -182,22 +182,22 @@ TEST(SettingKeys, EveryScalingKeyStaysNormalAndTurnsBackAtEitherEnd) {
     } ends[] = {{"top", 1e37f, true}, {"bottom", 1e-36f, false}};
     constexpr int presses = 100;  // from the starting values, past either end for every factor
     int scalingKeys = 0;
-    for (const SettingKeys& keys : settingKeys) {
-        if (keys.rule != SettingRule::scale) continue;
+    for (const SettingKeyPair& row : settingKeyPairs) {
+        if (row.rule != SettingRule::scale) continue;
         ++scalingKeys;
         for (const End& e : ends) {
             SCOPED_TRACE(testing::Message()
-                         << "keys " << keys.downKey << "/" << keys.upKey << ", " << e.what);
+                         << "row " << row.downKey << "/" << row.upKey << ", " << e.what);
             float value = e.start;
             int abnormal = 0;
             for (int i = 0; i < presses; ++i) {
-                value = settingAfterPress(keys, e.up, value);
+                value = settingAfterPress(row, e.up, value);
                 if (!std::isnormal(value)) ++abnormal;
             }
             EXPECT_EQ(abnormal, 0);
             const float end = value;
-            EXPECT_EQ(settingAfterPress(keys, e.up, end), end) << "a press at the end keeps it";
-            const float back = settingAfterPress(keys, !e.up, end);
+            EXPECT_EQ(settingAfterPress(row, e.up, end), end) << "a press at the end keeps it";
+            const float back = settingAfterPress(row, !e.up, end);
             EXPECT_TRUE(std::isnormal(back));
             if (e.up)
                 EXPECT_LT(back, end);
