@@ -4,14 +4,16 @@
 
 #include <cstdlib>
 
-#include "app/clock.h"
 #include "app/desktop.h"
 #include "app/hyperspace.h"
+#include "app/keyboard.h"
 #include "app/projection.h"
-#include "app/random.h"
 #include "app/window.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/random.h"
+#include "base/window_state.h"
 #include "controls/camera.h"
-#include "controls/keys.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
 #include "overlay/help.h"
@@ -20,16 +22,6 @@
 #include "textures/texture_table.h"
 
 namespace vornelt {
-
-float quitTime = 0.0f;
-double quitSeconds = 0.0;
-
-void startQuit() {
-    quitTime = nowSeconds;
-    quitSeconds = clockSeconds();
-    // A hidden window runs no frames: its fade-out is watched by a timer.
-    watchQuitWhileHidden();
-}
 
 void endProgram() {
     deleteTextures();

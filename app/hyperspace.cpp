@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/window.h"
+#include "base/window_state.h"
 
 namespace vornelt {
 

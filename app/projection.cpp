@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "app/window.h"
+#include "base/window_state.h"
 #include "controls/settings.h"
 
 namespace vornelt {

@@ -2,14 +2,16 @@
 
 #include <GL/freeglut.h>
 
-#include "app/clock.h"
 #include "app/desktop.h"
 #include "app/frame.h"
 #include "app/inhibit.h"
+#include "app/keyboard.h"
 #include "app/projection.h"
-#include "app/random.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/random.h"
+#include "base/window_state.h"
 #include "controls/camera.h"
-#include "controls/keys.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
 #include "overlay/message_overlay.h"
@@ -17,8 +19,6 @@
 
 namespace vornelt {
 
-int windowWidth = 0;
-int windowHeight = 0;
 int fullScreenPending = 0;
 int windowShown = 1;
 

@@ -5,11 +5,6 @@
 
 namespace vornelt {
 
-extern int windowWidth;   // px, written only by handleReshape
-extern int windowHeight;  // px, written only by handleReshape
-
-constexpr int windowedSize = 512;  // px, side of the window when it is not full screen
-
 // Flag: the window was asked to go full screen and has not yet been reshaped to a
 // full-screen size. Set by requestFullScreen, cleared by requestWindowed and by the
 // reshape that brings the full-screen size (fullScreenArrived).

@@ -5,12 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
-#include "app/clock.h"
 #include "app/frame.h"
+#include "app/keyboard.h"
 #include "app/window.h"
+#include "base/clock.h"
+#include "base/window_state.h"
 #include "controls/keys.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"
@@ -22,44 +23,15 @@ int virtualMs = 0;
 namespace {
 
 // The particles seven seconds after a spawn, restored before every cloud frame.
-struct CloudSnapshot {
-    double positionX[particleCount], positionY[particleCount], positionZ[particleCount];
-    double velocityX[particleCount], velocityY[particleCount], velocityZ[particleCount];
-    double red[particleCount], green[particleCount], blue[particleCount];
-};
-CloudSnapshot snapshot;
+ParticleCloud snapshot;
 
 constexpr double emptyCycleTime = 1.0;   // s: inside the empty phase
 constexpr double cloudCycleTime = 10.0;  // s: the cloud is running, far from its fade
 constexpr int settleFrames = 8;          // frames drawn after entering a scene
 
-void copyCloud(const double* from, double* to) {
-    std::memcpy(to, from, sizeof(double) * particleCount);
-}
+void saveCloud() { snapshot = cloud; }
 
-void saveCloud() {
-    copyCloud(vornelt::positionX, snapshot.positionX);
-    copyCloud(vornelt::positionY, snapshot.positionY);
-    copyCloud(vornelt::positionZ, snapshot.positionZ);
-    copyCloud(vornelt::velocityX, snapshot.velocityX);
-    copyCloud(vornelt::velocityY, snapshot.velocityY);
-    copyCloud(vornelt::velocityZ, snapshot.velocityZ);
-    copyCloud(vornelt::red, snapshot.red);
-    copyCloud(vornelt::green, snapshot.green);
-    copyCloud(vornelt::blue, snapshot.blue);
-}
-
-void restoreCloud() {
-    copyCloud(snapshot.positionX, vornelt::positionX);
-    copyCloud(snapshot.positionY, vornelt::positionY);
-    copyCloud(snapshot.positionZ, vornelt::positionZ);
-    copyCloud(snapshot.velocityX, vornelt::velocityX);
-    copyCloud(snapshot.velocityY, vornelt::velocityY);
-    copyCloud(snapshot.velocityZ, vornelt::velocityZ);
-    copyCloud(snapshot.red, vornelt::red);
-    copyCloud(snapshot.green, vornelt::green);
-    copyCloud(snapshot.blue, vornelt::blue);
-}
+void restoreCloud() { cloud = snapshot; }
 
 void ignoreDisplay() {}
 

@@ -6,9 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/clock.h"
-#include "app/frame.h"
-#include "app/window.h"
 #include "controls/camera.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
@@ -17,10 +14,6 @@
 
 namespace vornelt {
 
-int helpVisible = 0;
-int forceClear = 0;
-int fullScreen = 1;
-int letterboxCycle = 0;
 int parameterN = 0;
 
 namespace {
@@ -36,75 +29,54 @@ void restartParticleCycle() { cycleTimer = 0.0; }
 
 }  // namespace
 
-const unsigned char ownKeys[ownKeyCount] = {27, ' ', '?', '/', 'F', 'L', 'R'};
-
+// clang-format off
 const ToggleKey toggleKeys[toggleKeyCount] = {
     {'C', &simSettings.showFrameRate, "Frame/Second Clock On", "Frame/Second Clock Off"},
-    {'S', &simSettings.spotlightsOn, "SpotLights On", "SpotLights Off"},
-    {'T', &simSettings.texturesOn, "Textures On", "Textures Off"},
-    {'U', &simSettings.universeOn, "Universe On", "Universe Off"},
-    {'P', &paused, "Pause Motion", "Continue Motion"},
+    {'S', &simSettings.spotlightsOn,  "SpotLights On",         "SpotLights Off"},
+    {'T', &simSettings.texturesOn,    "Textures On",           "Textures Off"},
+    {'U', &simSettings.universeOn,    "Universe On",           "Universe Off"},
+    {'P', &paused,                    "Pause Motion",          "Continue Motion"},
 };
 
 const CycleKey cycleKeys[cycleKeyCount] = {
-    {'W',
-     &simSettings.polygonMode,
-     CycleWrap::atLast,
-     {"PolyMode 1/3: Polygons", "PolyMode 2/3: Lines", "PolyMode 3/3: Points"},
-     nullptr},
-    {'M',
-     &simSettings.mappingMode,
-     CycleWrap::fromLast,
-     {"Mapping 0/2: Sphere Map", "Mapping 1/2: Object Map", "Mapping 2/2: Eye Map"},
-     nullptr},
-    {'O',
-     &simSettings.simOption,
-     CycleWrap::fromLast,
-     {"Option 0/1: Quenrel", "Option 1/1: Big Bang"},
-     restartParticleCycle},
-    {'V',
-     &simSettings.cameraMode,
-     CycleWrap::modulo,
-     {"Camera 1: Auto", "Camera 2: Manual Mouse/Arrow Key Control"},
-     nullptr},
-    {'I', &simSettings.imageOption, CycleWrap::modulo, {"No Image Options"}, nullptr},
-    {'N',
-     &parameterN,
-     CycleWrap::atLast,
-     {"N: 0", "N: 1", "N: 2", "N: 3", "N: 4", "N: 5", "N: 6", "N: 7", "N: 8", "N: 9"},
-     nullptr},
+    {'W', &simSettings.polygonMode, CycleWrap::atLast,
+     {"PolyMode 1/3: Polygons", "PolyMode 2/3: Lines", "PolyMode 3/3: Points"}, nullptr},
+    {'M', &simSettings.mappingMode, CycleWrap::fromLast,
+     {"Mapping 0/2: Sphere Map", "Mapping 1/2: Object Map", "Mapping 2/2: Eye Map"}, nullptr},
+    {'O', &simSettings.simOption,   CycleWrap::fromLast,
+     {"Option 0/1: Quenrel", "Option 1/1: Big Bang"}, restartParticleCycle},
+    {'V', &simSettings.cameraMode,  CycleWrap::modulo,
+     {"Camera 1: Auto", "Camera 2: Manual Mouse/Arrow Key Control"}, nullptr},
+    {'I', &simSettings.imageOption, CycleWrap::modulo,
+     {"No Image Options"}, nullptr},
+    {'N', &parameterN,              CycleWrap::atLast,
+     {}, nullptr, "N: %d", 10},
 };
 
 const BoundedStepKey boundedStepKeys[boundedStepKeyCount] = {
-    {',', &simSettings.fieldOfView, +1, mostFieldOfView, "FOV: %3.0f Degrees\n", true},
-    {'.', &simSettings.fieldOfView, -1, leastFieldOfView, "FOV: %3.0f Degrees\n", true},
-    {'<', &simSettings.tessellation, -1, leastTessellation, "Tesselation: %d\n", false},
-    {'>', &simSettings.tessellation, +1, mostTessellation, "Tesselation: %d\n", false},
+    {',', &simSettings.fieldOfView,  +1, mostFieldOfView,   "FOV: %3.0f Degrees\n", true},
+    {'.', &simSettings.fieldOfView,  -1, leastFieldOfView,  "FOV: %3.0f Degrees\n", true},
+    {'<', &simSettings.tessellation, -1, leastTessellation, "Tesselation: %d\n",    false},
+    {'>', &simSettings.tessellation, +1, mostTessellation,  "Tesselation: %d\n",    false},
 };
 
-const SettingKeys settingKeys[settingKeysCount] = {
-    {'-', '=', false, &SimSettings::rotateSpeed, SettingRule::scale, scaleDown, scaleUp,
-     "Rotate Speed: %4.2f\n"},
-    {'_', '+', false, &SimSettings::movementSpeed, SettingRule::scale, scaleDown, scaleUp,
-     "Movement Speed: %4.2f\n"},
-    {'(', ')', false, &SimSettings::lightRotateSpeed, SettingRule::scale, scaleDown, scaleUp,
-     "Light Rotate Speed: %4.2f\n"},
-    {'[', ']', false, &SimSettings::objectSize, SettingRule::scale, sizeDown, sizeUp,
-     "Object Size: %4.2f\n"},
-    {'{', '}', false, &SimSettings::cameraZ, SettingRule::step, -cameraZStep, cameraZStep,
-     "CameraZ: %4.2f\n"},
-    {GLUT_KEY_PAGE_DOWN, GLUT_KEY_PAGE_UP, true, &SimSettings::mainSpeed, SettingRule::scale,
-     scaleDown, scaleUp, "Main Speed: %4.2f\n"},
-    {GLUT_KEY_END, GLUT_KEY_HOME, true, &SimSettings::speed, SettingRule::scale, scaleDown, scaleUp,
-     "Speed: %4.2f\n"},
+const SettingKeyPair settingKeyPairs[settingKeyPairCount] = {
+    {'-',                '=',              false, &SimSettings::rotateSpeed,      SettingRule::scale, scaleDown,    scaleUp,     "Rotate Speed: %4.2f\n"},
+    {'_',                '+',              false, &SimSettings::movementSpeed,    SettingRule::scale, scaleDown,    scaleUp,     "Movement Speed: %4.2f\n"},
+    {'(',                ')',              false, &SimSettings::lightRotateSpeed, SettingRule::scale, scaleDown,    scaleUp,     "Light Rotate Speed: %4.2f\n"},
+    {'[',                ']',              false, &SimSettings::objectSize,       SettingRule::scale, sizeDown,     sizeUp,      "Object Size: %4.2f\n"},
+    {'{',                '}',              false, &SimSettings::cameraZ,          SettingRule::step,  -cameraZStep, cameraZStep, "CameraZ: %4.2f\n"},
+    {GLUT_KEY_PAGE_DOWN, GLUT_KEY_PAGE_UP, true,  &SimSettings::mainSpeed,        SettingRule::scale, scaleDown,    scaleUp,     "Main Speed: %4.2f\n"},
+    {GLUT_KEY_END,       GLUT_KEY_HOME,    true,  &SimSettings::speed,            SettingRule::scale, scaleDown,    scaleUp,     "Speed: %4.2f\n"},
 };
 
 const ArrowKey arrowKeyBits[arrowKeyCount] = {
-    {GLUT_KEY_LEFT, arrowLeft},
+    {GLUT_KEY_LEFT,  arrowLeft},
     {GLUT_KEY_RIGHT, arrowRight},
-    {GLUT_KEY_UP, arrowUp},
-    {GLUT_KEY_DOWN, arrowDown},
+    {GLUT_KEY_UP,    arrowUp},
+    {GLUT_KEY_DOWN,  arrowDown},
 };
+// clang-format on
 
 float scaledSetting(float value, double factor) {
     const double product = static_cast<double>(value) * factor;
@@ -120,25 +92,26 @@ float steppedSetting(float value, double step) {
     return static_cast<float>(sum);
 }
 
-float settingAfterPress(const SettingKeys& keys, bool up, float value) {
-    const double amount = up ? keys.upAmount : keys.downAmount;
-    return keys.rule == SettingRule::scale ? scaledSetting(value, amount)
-                                           : steppedSetting(value, amount);
+float settingAfterPress(const SettingKeyPair& row, bool up, float value) {
+    const double amount = up ? row.upAmount : row.downAmount;
+    return row.rule == SettingRule::scale ? scaledSetting(value, amount)
+                                          : steppedSetting(value, amount);
 }
 
 unsigned char tableKey(unsigned char key) {
     return key >= 'a' && key <= 'z' ? static_cast<unsigned char>(key - 'a' + 'A') : key;
 }
 
-int cycleStates(const CycleKey& keys) {
+int cycleStates(const CycleKey& row) {
+    if (row.format != nullptr) return row.numberedStates;
     int states = 0;
-    while (states < mostCycleStates && keys.labels[states] != nullptr) ++states;
+    while (states < mostCycleStates && row.labels[states] != nullptr) ++states;
     return states;
 }
 
-int cycledValue(const CycleKey& keys, int value) {
-    const int last = cycleStates(keys) - 1;
-    switch (keys.wrap) {
+int cycledValue(const CycleKey& row, int value) {
+    const int last = cycleStates(row) - 1;
+    switch (row.wrap) {
         case CycleWrap::atLast:
             return value == last ? 0 : value + 1;
         case CycleWrap::fromLast:
@@ -149,9 +122,9 @@ int cycledValue(const CycleKey& keys, int value) {
     return value;
 }
 
-int steppedValue(const BoundedStepKey& keys, int value) {
-    const bool room = keys.step > 0 ? value < keys.bound : value > keys.bound;
-    return room ? value + keys.step : value;
+int steppedValue(const BoundedStepKey& row, int value) {
+    const bool room = row.step > 0 ? value < row.bound : value > row.bound;
+    return room ? value + row.step : value;
 }
 
 int toggled(int flag) { return flag == 0 ? 1 : 0; }
@@ -167,14 +140,14 @@ int nextLetterboxLevel(int& cycle, int level) {
 
 namespace {
 
-// A key of the settingKeys table changes its setting and confirms the new value.
+// A key of the settingKeyPairs table changes its setting and confirms the new value.
 // Returns false for any other key.
 bool adjustSetting(int key, bool special) {
-    for (const SettingKeys& keys : settingKeys) {
-        if (keys.special != special || (key != keys.downKey && key != keys.upKey)) continue;
-        float& field = simSettings.*keys.field;
-        field = settingAfterPress(keys, key == keys.upKey, field);
-        messageOverlay.postReal(keys.format, field);
+    for (const SettingKeyPair& row : settingKeyPairs) {
+        if (row.special != special || (key != row.downKey && key != row.upKey)) continue;
+        float& field = simSettings.*row.field;
+        field = settingAfterPress(row, key == row.upKey, field);
+        messageOverlay.postReal(row.format, field);
         return true;
     }
     return false;
@@ -183,92 +156,44 @@ bool adjustSetting(int key, bool special) {
 // A key of the toggle, cycle and bounded-step tables does what its row says; any other
 // key does nothing here. Returns false for a key of none of them.
 bool runTableKey(unsigned char key) {
-    for (const ToggleKey& keys : toggleKeys) {
-        if (keys.key != key) continue;
-        *keys.flag = toggled(*keys.flag);
-        messageOverlay.post(*keys.flag != 0 ? keys.onText : keys.offText);
+    for (const ToggleKey& row : toggleKeys) {
+        if (row.key != key) continue;
+        *row.flag = toggled(*row.flag);
+        messageOverlay.post(*row.flag != 0 ? row.onText : row.offText);
         return true;
     }
-    for (const CycleKey& keys : cycleKeys) {
-        if (keys.key != key) continue;
-        const int value = cycledValue(keys, *keys.field);
-        *keys.field = value;
-        if (value >= 0 && value < cycleStates(keys)) messageOverlay.post(keys.labels[value]);
-        if (keys.then != nullptr) keys.then();
+    for (const CycleKey& row : cycleKeys) {
+        if (row.key != key) continue;
+        const int value = cycledValue(row, *row.field);
+        *row.field = value;
+        if (value >= 0 && value < cycleStates(row)) {
+            if (row.format != nullptr)
+                messageOverlay.postInt(row.format, value);
+            else
+                messageOverlay.post(row.labels[value]);
+        }
+        if (row.then != nullptr) row.then();
         return true;
     }
-    for (const BoundedStepKey& keys : boundedStepKeys) {
-        if (keys.key != key) continue;
-        *keys.field = steppedValue(keys, *keys.field);
-        if (keys.asReal)
-            messageOverlay.postReal(keys.format, *keys.field);
+    for (const BoundedStepKey& row : boundedStepKeys) {
+        if (row.key != key) continue;
+        *row.field = steppedValue(row, *row.field);
+        if (row.asReal)
+            messageOverlay.postReal(row.format, *row.field);
         else
-            messageOverlay.postInt(keys.format, *keys.field);
+            messageOverlay.postInt(row.format, *row.field);
         return true;
     }
     return false;
 }
 
-void switchFullScreen() {
-    fullScreen = toggled(fullScreen);
-    if (fullScreen == 0) {
-        simSettings.cameraMode = 0;
-        requestWindowed();
-        glutSetCursor(GLUT_CURSOR_LEFT_ARROW);
-    } else {
-        simSettings.cameraMode = 1;
-        requestFullScreen();
-        glutSetCursor(GLUT_CURSOR_NONE);
-        forceClear = 1;
-    }
-}
-
 }  // namespace
 
-// The commands here are the ownKeys; every other key goes to the tables.
-void handleKey(unsigned char key, int /*x*/, int /*y*/) {
-    SimSettings& s = simSettings;
-    forceClear = 0;
-    switch (key) {
-        case 27:  // Escape: start the fade-out; the frame step ends the program
-            startQuit();
-            s.blanking = 1;
-            helpVisible = 0;
-            break;
-        case ' ':
-            s.blanking = toggled(s.blanking);
-            break;
-        case '/':
-        case '?':
-            helpVisible = toggled(helpVisible);
-            // Hiding the help clears its text at once, unless hyperspace keeps the picture.
-            if (helpVisible == 0 && s.blanking != 0)
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case 'F':
-        case 'f':
-            switchFullScreen();
-            break;
-        case 'L':
-        case 'l':
-            s.letterbox = nextLetterboxLevel(letterboxCycle, s.letterbox);
-            forceClear = 1;
-            messageOverlay.postInt("Letterbox: %d", s.letterbox);
-            break;
-        case 'R':
-        case 'r':
-            resetSettings();
-            seedOscillators(oscillatorCount);
-            messageOverlay.post("Reset");
-            forceClear = 1;
-            break;
-        default:
-            if (!runTableKey(tableKey(key))) adjustSetting(key, false);
-            break;
-    }
+void runKeyTables(unsigned char key) {
+    if (!runTableKey(tableKey(key))) adjustSetting(key, false);
 }
 
-void handleSpecialKey(int key, int /*x*/, int /*y*/) {
+void pressSpecialKey(int key) {
     for (const ArrowKey& arrow : arrowKeyBits) {
         if (arrow.code != key) continue;
         arrowKeys |= arrow.bit;
@@ -277,7 +202,7 @@ void handleSpecialKey(int key, int /*x*/, int /*y*/) {
     adjustSetting(key, true);  // the main speed and speed keys
 }
 
-void handleSpecialKeyUp(int key, int /*x*/, int /*y*/) {
+void releaseSpecialKey(int key) {
     for (const ArrowKey& arrow : arrowKeyBits) {
         if (arrow.code == key) arrowKeys &= ~arrow.bit;
     }

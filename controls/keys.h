@@ -1,27 +1,19 @@
-// The keyboard commands: the toolkit's keyboard callbacks and the key tables they read.
-//
-// handleKey carries out Escape, Space, "?" and "/", "F", "L" and "R" itself (ownKeys);
-// every other command is one row of a table below: an on/off flag (toggleKeys), a
-// cycle through labelled states (cycleKeys), an int setting stepped up to a bound
-// (boundedStepKeys), a float setting scaled or stepped (settingKeys), or an arrow key
-// held for the manual camera (arrowKeyBits). A new key is a new row; the input fuzz,
-// the key tests and the install lint (which checks the README's and the manual page's
-// key lists) all read these tables.
+// The keyboard commands' tables and what a key of them does. The toolkit's keyboard
+// callbacks (app/keyboard.h) carry out Escape, Space, "?" and "/", "F", "L" and "R"
+// themselves (ownKeys); every other command is one row of a table below: an on/off
+// flag (toggleKeys), a cycle through labelled states (cycleKeys), an int setting
+// stepped up to a bound (boundedStepKeys), a float setting scaled or stepped by a pair
+// of keys (settingKeyPairs), or an arrow key held for the manual camera (arrowKeyBits).
+// A new key is a new row; the input fuzz, the key tests and the install lint (which
+// checks the README's and the manual page's key lists) all read these tables.
 #pragma once
 
 namespace vornelt {
 
 class SimSettings;
 
-// The handlers' own state; resetSettings leaves all of it alone.
-// Flag: the help screen is drawn every frame. Toggled by "?" and "/", cleared by Escape.
-extern int helpVisible;
-// Flag: the next frame clears even in hyperspace. Cleared by every ordinary key, then
-// set by "L", "R" and by "F" into full screen; cleared by drawFrame after its clear.
-extern int forceClear;
-extern int fullScreen;      // flag: 1 while the window is full screen (starts at 1); "F"
-extern int letterboxCycle;  // -5..6; its absolute value is the letterbox level; "L"
-extern int parameterN;      // 0..9, shown only; "N"
+// The tables' own state; resetSettings leaves it alone.
+extern int parameterN;  // 0..9, shown only; "N"
 
 // The bounds the keys keep.
 constexpr int leastFieldOfView = 1;    // degrees; "."
@@ -30,21 +22,19 @@ constexpr int leastTessellation = 3;   // "<"
 constexpr int mostTessellation = 40;   // ">"
 constexpr int mostLetterboxLevel = 6;  // "L" walks up to it and back down to 0
 
-// The toolkit's keyboard callbacks. Every ordinary key first clears forceClear.
-void handleKey(unsigned char key, int x, int y);
-void handleSpecialKey(int key, int x, int y);
-void handleSpecialKeyUp(int key, int x, int y);
+// What a key of the tables does, for the keyboard callbacks. An ordinary key of the
+// toggle, cycle, bounded-step or settings tables does what its row says and confirms
+// it; any other key does nothing.
+void runKeyTables(unsigned char key);
+// A special key pressed: an arrow key sets its bit in arrowKeys (camera.h); the main
+// speed and speed keys change their setting. Let go: an arrow key clears its bit.
+void pressSpecialKey(int key);
+void releaseSpecialKey(int key);
 
 // --- The key tables ---
 //
 // An ordinary key is its character; a letter is listed in upper case and works in
 // either case. No key is in two tables.
-
-// The keys handleKey carries out itself: Escape (27), Space, "?" and "/", "F", "L", "R".
-// Listed for the key list and the tests, which check that a key outside the tables and
-// this list does nothing: a key added to handleKey's own cases belongs here too.
-constexpr int ownKeyCount = 7;
-extern const unsigned char ownKeys[ownKeyCount];
 
 // A key that switches an int flag (0 becomes 1, anything else 0) and confirms with the
 // text for the new state.
@@ -68,14 +58,17 @@ enum class CycleWrap {
 
 constexpr int mostCycleStates = 10;
 // A key that steps an int through its states 0..states-1 and confirms with the new
-// state's label; states is the number of labels. A value outside the states posts
-// nothing.
+// state's label: either one label per state (states is the number of labels), or for
+// states that are only numbers, a format given the state, with their number. A value
+// outside the states posts nothing.
 struct CycleKey {
     unsigned char key;
     int* field;
     CycleWrap wrap;
-    const char* labels[mostCycleStates];  // one per state, then null
+    const char* labels[mostCycleStates];  // one per state, then null; none with format
     void (*then)();                       // run after the message; null for none
+    const char* format = nullptr;         // printf format of a numbered state's message
+    int numberedStates = 0;               // the number of states, with format
 };
 constexpr int cycleKeyCount = 6;
 // "W" polygon mode, "M" mapping, "O" simulation option (then the particle cycle starts
@@ -104,7 +97,7 @@ enum class SettingRule {
 
 // Two keys that move one float setting down and up; each press confirms the new value
 // on the message line with format.
-struct SettingKeys {
+struct SettingKeyPair {
     int downKey;  // a character, or a toolkit special-key code if special
     int upKey;
     bool special;               // the keys come to handleSpecialKey rather than handleKey
@@ -115,9 +108,9 @@ struct SettingKeys {
     const char* format;  // printf format of the confirmation, given the new value
 };
 
-constexpr int settingKeysCount = 7;
+constexpr int settingKeyPairCount = 7;
 // The speed, size and camera-distance keys.
-extern const SettingKeys settingKeys[settingKeysCount];
+extern const SettingKeyPair settingKeyPairs[settingKeyPairCount];
 
 // A special key held for the manual camera: its bit is set in arrowKeys (camera.h)
 // while it is down.
@@ -133,14 +126,14 @@ extern const ArrowKey arrowKeyBits[arrowKeyCount];
 // The key a table lists for an ordinary key: a lower-case letter in upper case, any
 // other character as it is.
 unsigned char tableKey(unsigned char key);
-// The number of states of a cycling key (its labels).
-int cycleStates(const CycleKey& keys);
-// The value of keys.field after a press, from value.
-int cycledValue(const CycleKey& keys, int value);
-// The value of keys.field after a press, from value.
-int steppedValue(const BoundedStepKey& keys, int value);
-// The value of keys.field after a press of its up key (up) or its down key.
-float settingAfterPress(const SettingKeys& keys, bool up, float value);
+// The number of states of a cycling key: its labels, or its numbered states.
+int cycleStates(const CycleKey& row);
+// The value of row.field after a press, from value.
+int cycledValue(const CycleKey& row, int value);
+// The value of row.field after a press, from value.
+int steppedValue(const BoundedStepKey& row, int value);
+// The value of row.field after a press of its up key (up) or its down key.
+float settingAfterPress(const SettingKeyPair& row, bool up, float value);
 
 // The value a scaling key stores: value x factor, computed in double and stored as
 // float. A product that would not be a normal float (overflow to infinity, underflow

@@ -2,15 +2,78 @@
 
 #include <GL/gl.h>
 
-#include "app/clock.h"
-#include "app/frame.h"
-#include "app/random.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/random.h"
 #include "controls/camera.h"
+#include "controls/keys.h"
 #include "sim/cloud.h"
 
 namespace vornelt {
 
 int paused = 0;
+
+namespace {
+
+// The rows' makers: an int setting kept within least..most, an int setting of count
+// states (0..count - 1), a flag (two states), a float setting.
+constexpr SettingRow range(const char* name, int SimSettings::*field, int value, int least,
+                           int most) {
+    return {name, field, value, least, most, nullptr, 0.0f};
+}
+constexpr SettingRow states(const char* name, int SimSettings::*field, int value, int count) {
+    return range(name, field, value, 0, count - 1);
+}
+constexpr SettingRow flag(const char* name, int SimSettings::*field, int value) {
+    return states(name, field, value, 2);
+}
+constexpr SettingRow real(const char* name, float SimSettings::*field, float value) {
+    return {name, nullptr, 0, 0, 0, field, value};
+}
+
+}  // namespace
+
+// The bounds are the ones the keys keep (keys.h); a cycle's number of states is its
+// key's number of labels (checked by the key tests).
+// clang-format off
+constexpr SettingRow settingRows[] = {
+    //     name                field                            default  range or states
+    range ("fieldOfView",      &SimSettings::fieldOfView,       110,     leastFieldOfView, mostFieldOfView),
+    range ("letterbox",        &SimSettings::letterbox,         0,       0, mostLetterboxLevel),
+    range ("tessellation",     &SimSettings::tessellation,      20,      leastTessellation, mostTessellation),
+    flag  ("universeOn",       &SimSettings::universeOn,        0),
+    flag  ("blanking",         &SimSettings::blanking,          1),
+    flag  ("spotlightsOn",     &SimSettings::spotlightsOn,      0),
+    flag  ("texturesOn",       &SimSettings::texturesOn,        1),
+    states("polygonMode",      &SimSettings::polygonMode,       0,       3),
+    states("cameraMode",       &SimSettings::cameraMode,        0,       2),
+    states("simOption",        &SimSettings::simOption,         0,       2),
+    states("imageOption",      &SimSettings::imageOption,       0,       1),
+    flag  ("showFrameRate",    &SimSettings::showFrameRate,     0),
+    states("mappingMode",      &SimSettings::mappingMode,       0,       3),
+    real  ("rotateSpeed",      &SimSettings::rotateSpeed,       0.25f),
+    real  ("movementSpeed",    &SimSettings::movementSpeed,     1.0f),
+    real  ("cameraZ",          &SimSettings::cameraZ,           0.6f),
+    real  ("objectSize",       &SimSettings::objectSize,        1.0f),
+    real  ("mainSpeed",        &SimSettings::mainSpeed,         10.0f),
+    real  ("speed",            &SimSettings::speed,             1.0f),
+    real  ("lightRotateSpeed", &SimSettings::lightRotateSpeed,  1.0f),
+};
+// clang-format on
+
+namespace {
+
+// Every row filled in (rows short of settingCount would be left empty), each with one field.
+constexpr bool everyRowHoldsOneField() {
+    for (const SettingRow& row : settingRows) {
+        if (row.name == nullptr || (row.intField == nullptr) == (row.floatField == nullptr))
+            return false;
+    }
+    return true;
+}
+static_assert(everyRowHoldsOneField(), "settingRows has settingCount rows, each of one field");
+
+}  // namespace
 
 void resetSettings() {
     seedRandom(static_cast<std::uint32_t>(elapsedMs));
@@ -18,26 +81,12 @@ void resetSettings() {
     quitTime = 0.0f;
     quitSeconds = 0.0;
 
-    simSettings.fieldOfView = 110;
-    simSettings.letterbox = 0;
-    simSettings.tessellation = 20;
-    simSettings.universeOn = 0;
-    simSettings.blanking = 1;
-    simSettings.spotlightsOn = 0;
-    simSettings.texturesOn = 1;
-    simSettings.polygonMode = 0;
-    simSettings.cameraMode = 0;
-    simSettings.simOption = 0;
-    simSettings.imageOption = 0;
-    simSettings.showFrameRate = 0;
-    simSettings.mappingMode = 0;
-    simSettings.rotateSpeed = 0.25f;
-    simSettings.movementSpeed = 1.0f;
-    simSettings.cameraZ = 0.6f;
-    simSettings.objectSize = 1.0f;
-    simSettings.mainSpeed = 10.0f;
-    simSettings.speed = 1.0f;
-    simSettings.lightRotateSpeed = 1.0f;
+    for (const SettingRow& row : settingRows) {
+        if (row.intField != nullptr)
+            simSettings.*row.intField = row.intDefault;
+        else
+            simSettings.*row.floatField = row.floatDefault;
+    }
 
     brightness = 1.0f;
     paused = 0;

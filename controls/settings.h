@@ -3,33 +3,51 @@
 
 namespace vornelt {
 
+// Each field's default and the values it may take are its row of settingRows (below).
 class SimSettings {
 public:
     SimSettings() {}  // sets no field: static storage starts them at zero
     virtual ~SimSettings() {}
 
-    int fieldOfView;         // degrees, 1..179; default 110
-    int letterbox;           // level 0..6; default 0
-    int tessellation;        // 3..40; default 20 (shown only)
-    int universeOn;          // flag; default 0 (shown only)
-    int blanking;            // flag; 1 clears every frame, 0 is hyperspace; default 1
-    int spotlightsOn;        // flag; default 0 (shown only)
-    int texturesOn;          // flag; default 1 (shown only)
-    int polygonMode;         // 0 filled, 1 lines, 2 points; default 0
-    int cameraMode;          // 0 automatic, 1 manual; default 0
-    int simOption;           // 0 "Quenrel", 1 "Big Bang"; default 0
+    int fieldOfView;         // degrees
+    int letterbox;           // level of the bars
+    int tessellation;        // shown only
+    int universeOn;          // flag (shown only)
+    int blanking;            // flag: 1 clears every frame, 0 is hyperspace
+    int spotlightsOn;        // flag (shown only)
+    int texturesOn;          // flag (shown only)
+    int polygonMode;         // 0 filled, 1 lines, 2 points
+    int cameraMode;          // 0 automatic, 1 manual
+    int simOption;           // 0 "Quenrel", 1 "Big Bang"
     int imageOption;         // always 0
-    int showFrameRate;       // flag; default 0
-    int mappingMode;         // 0..2; default 0 (shown only)
-    float rotateSpeed;       // factor on rotateSpeedOscillators (1..3); default 0.25
-    float movementSpeed;     // factor on movementSpeedOscillators (4..6); default 1.0
-    float cameraZ;           // world units, eye z; default 0.6
-    float objectSize;        // particle size factor; default 1.0
+    int showFrameRate;       // flag
+    int mappingMode;         // 0 sphere map, 1 object map, 2 eye map (shown only)
+    float rotateSpeed;       // factor on rotateSpeedOscillators (1..3)
+    float movementSpeed;     // factor on movementSpeedOscillators (4..6)
+    float cameraZ;           // world units, eye z
+    float objectSize;        // particle size factor
     float mainSpeed;         // factor on particle steps, clockOscillator and
-                             // mainSpeedOscillators (7..49); default 10.0
-    float speed;             // factor on the Quenrel threshold; default 1.0
-    float lightRotateSpeed;  // factor on lightRotateSpeedOscillators (50..98); default 1.0
+                             // mainSpeedOscillators (7..49)
+    float speed;             // factor on the Quenrel threshold
+    float lightRotateSpeed;  // factor on lightRotateSpeedOscillators (50..98)
 };
+
+// One field of SimSettings: its default, and the values the keys keep it in. An int
+// setting has intField set and floatField null, a float setting the other way round.
+struct SettingRow {
+    const char* name;  // the field's name
+    int SimSettings::*intField;
+    int intDefault;
+    int least, most;  // an int setting stays within least..most (a flag or a
+                      // cycle: its states 0..most)
+    float SimSettings::*floatField;
+    float floatDefault;  // a float setting has no bounds: it stays a finite float
+};
+
+// Every field of SimSettings, in its order; resetSettings writes each row's default.
+// A new setting is a new row (and a row of the reset test, which checks the defaults).
+constexpr int settingCount = 20;
+extern const SettingRow settingRows[settingCount];
 
 // The one instance (defined in app/objects.cpp). Written by resetSettings and the key
 // handlers (keys.cpp) only.
@@ -42,7 +60,7 @@ extern int paused;
 // - randomState: reseeded from elapsedMs;
 // - the GL clear colour: black, opaque;
 // - quitTime and quitSeconds: 0 (a fade-out under way is cancelled);
-// - every field of simSettings: its default (above);
+// - every field of simSettings: its default (settingRows);
 // - brightness: 1; paused: 0;
 // - the camera: posX, posY, posZ, pitch and yaw to 0 (roll is left alone: the automatic
 //   camera sets it again on its next frame);

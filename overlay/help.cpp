@@ -1,6 +1,6 @@
 #include "overlay/help.h"
 
-#include "app/window.h"
+#include "base/window_state.h"
 #include "overlay/message_overlay.h"
 
 namespace vornelt {

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "app/clock.h"
-#include "app/window.h"
+#include "base/clock.h"
+#include "base/window_state.h"
 
 namespace vornelt {
 

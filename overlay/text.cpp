@@ -14,9 +14,11 @@ void MessageOverlay::drawText(const char* text, short x, short y, float size) {
 }
 
 void MessageOverlay::drawGlyphs(const char* text, short x, short y, float size) {
-    // The window is asked at every call: text follows a resize at once.
+    // The window is asked at every call, once: text follows a resize at once.
+    const int width = glutGet(GLUT_WINDOW_WIDTH);
+    const int height = glutGet(GLUT_WINDOW_HEIGHT);
     short penX = x;
-    const short penY = static_cast<short>(glutGet(GLUT_WINDOW_HEIGHT) - y);
+    const short penY = static_cast<short>(height - y);
     const int length = static_cast<int>(std::strlen(text));
     const GlyphMetrics metrics = glyphMetrics(size);
 
@@ -33,9 +35,9 @@ void MessageOverlay::drawGlyphs(const char* text, short x, short y, float size) 
     glPushAttrib(GL_POLYGON_BIT);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
-    // The whole window, y up from the bottom edge, whatever the scene's viewport.
-    const int width = glutGet(GLUT_WINDOW_WIDTH);
-    const int height = glutGet(GLUT_WINDOW_HEIGHT);
+    // The whole window, y up from the bottom edge, whatever the scene's viewport. The
+    // projection is loaded, not pushed: text is drawn after the scene, and the next
+    // frame loads its own projection from the identity again (applyProjection).
     glPushMatrix();
     glPushAttrib(GL_VIEWPORT_BIT);
     glViewport(0, 0, width, height);

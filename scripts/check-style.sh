@@ -4,7 +4,9 @@
 #  - clang-tidy: the checks of .clang-tidy pass, warnings as errors, on every file of a
 #    build's compilation database;
 #  - shellcheck: no finding (.shellcheckrc) in any shell script of the tree: *.sh,
-#    *.sh.in and every file whose first line is a sh or bash "#!" line.
+#    *.sh.in and every file whose first line is a sh or bash "#!" line;
+#  - layers: every include of the source folders runs down the layers of layers.txt
+#    (scripts/check-layers.sh).
 # The tree's files are git's tracked files where the root is a repository's, and
 # elsewhere (a release tarball, a machine without git) every file below the root but
 # .git and the build folders (build*/ and out/ as .gitignore has them, and any folder
@@ -66,6 +68,13 @@ elif ((${#scripts[@]} == 0)); then
 elif ! shellcheck "${scripts[@]}"; then
   echo "check-style: shellcheck reported findings (above: fix each, or disable it on its" \
     "line with the reason why the fix would be wrong)" >&2
+  status=1
+fi
+
+echo "== layers (scripts/check-layers.sh, layers.txt)"
+if ! bash scripts/check-layers.sh "$root"; then
+  echo "check-style: an include runs up a layer (above; layers.txt lists the layers and the" \
+    "exceptions kept on purpose)" >&2
   status=1
 fi
 

@@ -28,10 +28,14 @@ test_packages=(
   libfreetype-dev xfonts-base
   # window queries, the cursor's image, text recognition
   libxfixes-dev tesseract-ocr tesseract-ocr-eng
-  # a window manager for the test of the program under one
-  openbox
-  # the screen-saver tests: the saver's timeout, a private session bus and its queries
-  x11-xserver-utils dbus-daemon dbus-bin
+  # window managers for the tests of the program under one: openbox, and mutter with
+  # two virtual monitors (headless, its Xwayland on a session bus of its own; dbus-x11
+  # stands for the session bus mutter's settings ask for, which would otherwise bring
+  # systemd in as the machine's init)
+  openbox mutter xwayland dbus-daemon dbus-x11
+  # the screen-saver tests: the saver's timeout, and the queries of their private session
+  # bus (its daemon is in the line above)
+  x11-xserver-utils dbus-bin
   # memory and allocation checks
   valgrind heaptrack
   # menu entry and manual page checks

@@ -17,6 +17,7 @@
 #                                 VT_PID and adds vt_cleanup to the EXIT trap, so that the
 #                                 functions below work on it. For a program that must run
 #                                 from where it lies (an installed launcher)
+#   vt_start_openbox              start openbox and wait until it manages the screen; ends with the script
 #   vt_wait_window [SECONDS]      wait until its window exists; sets VT_WIN
 #   vt_screen_size                the screen's size; sets VT_SCREEN_W, VT_SCREEN_H (px)
 #   vt_wait_size W H [SECONDS]    wait until the window VT_WIN is W x H pixels
@@ -80,7 +81,8 @@
 #
 # Variables: VT_DIR (the scratch folder the program runs in), VT_LOGS (its stdout, stderr
 # and the screenshots), VT_PID, VT_WIN, VT_STATUS, VT_SHOT, VT_SHOTS, VT_SEEN,
-# VT_QUIT_SECONDS, VT_CLOCK_FILE, VT_SCREEN_W, VT_SCREEN_H as above; VT_WRAPPER and
+# VT_QUIT_SECONDS, VT_CLOCK_FILE, VT_SCREEN_W, VT_SCREEN_H, VT_WM_PID, VT_WM_HOME (openbox's
+# process and folder) as above; VT_WRAPPER and
 # VT_KEEP_LOGS (set by the caller: never remove the logs).
 
 VT_DIR=""
@@ -100,6 +102,7 @@ VT_SCREEN_W=""   # px
 VT_SCREEN_H=""   # px
 VT_WIN_X="" VT_WIN_Y="" VT_WIN_W="" VT_WIN_H=""  # px, set by vt_window_geometry
 VT_POINTER_X="" VT_POINTER_Y=""                # px, set by vt_pointer
+VT_WM_PID="" VT_WM_HOME=""                     # openbox, started by vt_start_openbox
 
 vt_note() { echo "-- $*"; }
 vt_now() { date +%s.%N; }
@@ -249,6 +252,45 @@ vt_launch() {
   local folder=$1; shift
   (cd "$folder" && exec "$@" </dev/null >"$VT_LOGS/stdout" 2>"$VT_LOGS/stderr") &
   VT_PID=$!
+}
+
+# The window manager, with a configuration and cache folder of its own; it ends with the
+# script (the session's cleanup runs first, then this). It manages the screen once the
+# root window names its check window, and that window names itself; and it has started up
+# once it names its theme. A window mapped between the two is never managed (seen on a
+# fresh machine, where openbox builds the font cache while it loads the theme): the
+# window stays unmapped.
+vt_start_openbox() {
+  command -v openbox >/dev/null || vt_fail "no openbox (scripts/install-deps.sh test installs it)"
+  VT_WM_HOME=$(mktemp -d /tmp/vornelt-wm.XXXXXX)
+  XDG_CONFIG_HOME=$VT_WM_HOME XDG_CACHE_HOME=$VT_WM_HOME openbox --sm-disable >"$VT_WM_HOME/log" 2>&1 &
+  VT_WM_PID=$!
+  local current words
+  current=$(trap -p EXIT)
+  if [[ -z "$current" ]]; then
+    trap vt_stop_openbox EXIT
+  else
+    eval "words=($current)"   # trap -- 'COMMANDS' EXIT
+    # shellcheck disable=SC2064  # the commands already there are put in now, on purpose
+    trap "${words[2]}; vt_stop_openbox" EXIT
+  fi
+  local deadline=$(( SECONDS + 30 )) check
+  until check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}') &&
+    [[ -n "$check" ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check" &&
+    xprop -root _OB_THEME 2>/dev/null | grep -q '='; do
+    kill -0 "$VT_WM_PID" 2>/dev/null || { cat "$VT_WM_HOME/log" >&2; vt_fail "openbox ended at start"; }
+    (( SECONDS < deadline )) || vt_fail "openbox did not manage the screen and load its theme within 30 s"
+    sleep 0.1
+  done
+  vt_note "openbox manages the screen (check window $check)"
+}
+
+vt_stop_openbox() {
+  [[ -n "${VT_WM_PID:-}" ]] || return 0
+  kill "$VT_WM_PID" 2>/dev/null || true
+  wait "$VT_WM_PID" 2>/dev/null || true
+  rm -rf "$VT_WM_HOME"
+  VT_WM_PID=""
 }
 
 # Waits until exactly one top-level window named "Vornelt" exists and is mapped.

@@ -3,23 +3,16 @@
 
 #include <cmath>
 
-#include "app/clock.h"
-#include "app/random.h"
+#include "base/clock.h"
+#include "base/random.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
 
 namespace vornelt {
 
-double positionX[particleCount];
-double positionY[particleCount];
-double positionZ[particleCount];
-double velocityX[particleCount];
-double velocityY[particleCount];
-double velocityZ[particleCount];
-double red[particleCount];
-double green[particleCount];
-double blue[particleCount];
+ParticleCloud cloud;
 double cycleTimer = 0.0;
+float brightness = 1.0f;
 int cloudShown = 0;
 
 namespace {
@@ -46,15 +39,15 @@ constexpr double thresholdBase = -6.0;  // the angles run from -6 to 7
 
 void spawnCloud() {
     for (int i = 0; i < particleCount; ++i) {
-        positionX[i] = 0.0;
-        positionY[i] = 0.0;
-        positionZ[i] = 0.0;
-        velocityX[i] = randomUpTo(spawnVelocitySpan) - spawnVelocityBase;
-        velocityY[i] = randomUpTo(spawnVelocitySpan) - spawnVelocityBase;
-        velocityZ[i] = randomUpTo(spawnVelocitySpan) - spawnVelocityBase;
-        red[i] = randomUpTo(spawnColourSpan) + spawnColourBase;
-        green[i] = randomUpTo(spawnColourSpan) + spawnColourBase;
-        blue[i] = randomUpTo(spawnColourSpan) + spawnColourBase;
+        cloud.positionX[i] = 0.0;
+        cloud.positionY[i] = 0.0;
+        cloud.positionZ[i] = 0.0;
+        cloud.velocityX[i] = randomUpTo(spawnVelocitySpan) - spawnVelocityBase;
+        cloud.velocityY[i] = randomUpTo(spawnVelocitySpan) - spawnVelocityBase;
+        cloud.velocityZ[i] = randomUpTo(spawnVelocitySpan) - spawnVelocityBase;
+        cloud.red[i] = randomUpTo(spawnColourSpan) + spawnColourBase;
+        cloud.green[i] = randomUpTo(spawnColourSpan) + spawnColourBase;
+        cloud.blue[i] = randomUpTo(spawnColourSpan) + spawnColourBase;
     }
 }
 
@@ -97,20 +90,20 @@ void moveCloud() {
     for (int i = 0; i < particleCount; ++i) {
         // The pull is chosen from where the particle stood before this frame.
         double pull = frameDelta * outerPull;
-        if (!bigBang && std::fabs(positionX[i]) <= simSettings.speed * g)
+        if (!bigBang && std::fabs(cloud.positionX[i]) <= simSettings.speed * g)
             pull = frameDelta * innerPull;
 
-        positionX[i] += step * velocityX[i];
-        positionY[i] += step * velocityY[i];
-        positionZ[i] += step * velocityZ[i];
+        cloud.positionX[i] += step * cloud.velocityX[i];
+        cloud.positionY[i] += step * cloud.velocityY[i];
+        cloud.positionZ[i] += step * cloud.velocityZ[i];
 
-        velocityX[i] -= pull * positionX[i];
-        velocityY[i] -= pull * positionY[i];
-        velocityZ[i] -= pull * positionZ[i];
+        cloud.velocityX[i] -= pull * cloud.positionX[i];
+        cloud.velocityY[i] -= pull * cloud.positionY[i];
+        cloud.velocityZ[i] -= pull * cloud.positionZ[i];
 
-        if (stopArmed && (std::fabs(positionX[i]) > bigBangStopDistance ||
-                          std::fabs(positionY[i]) > bigBangStopDistance ||
-                          std::fabs(positionZ[i]) > bigBangStopDistance)) {
+        if (stopArmed && (std::fabs(cloud.positionX[i]) > bigBangStopDistance ||
+                          std::fabs(cloud.positionY[i]) > bigBangStopDistance ||
+                          std::fabs(cloud.positionZ[i]) > bigBangStopDistance)) {
             spread = true;
         }
     }

@@ -6,19 +6,33 @@ namespace vornelt {
 
 constexpr int particleCount = 1000;
 
-// Written by spawnCloud (all nine) and moveCloud (positions and velocities).
-extern double positionX[particleCount];  // world units
-extern double positionY[particleCount];
-extern double positionZ[particleCount];
-extern double velocityX[particleCount];  // world units per (s x mainSpeed)
-extern double velocityY[particleCount];
-extern double velocityZ[particleCount];
-extern double red[particleCount];  // 0.6..1.0
-extern double green[particleCount];
-extern double blue[particleCount];
+// Every particle's state, one array per component, indexed by particle. A copy of the
+// struct is a copy of the whole cloud. spawnCloud writes every array; moveCloud the
+// positions and velocities.
+struct ParticleCloud {
+    double positionX[particleCount];  // world units
+    double positionY[particleCount];
+    double positionZ[particleCount];
+    double velocityX[particleCount];  // world units per (s x mainSpeed)
+    double velocityY[particleCount];
+    double velocityZ[particleCount];
+    double red[particleCount];  // colour components, 0.6..1.0 (before brightness)
+    double green[particleCount];
+    double blue[particleCount];
+};
+// The one cloud (defined in cloud.cpp).
+extern ParticleCloud cloud;
+
 // s into the current cycle. Written by advanceCycle, by moveCloud's Big Bang stop rule,
 // by resetSettings and by the option key (the last three set it to 0).
 extern double cycleTimer;
+// 0..1, the particles' colour factor: the cloud's brightness, kept with the cloud because
+// its one reader is the cloud's drawing and its own cycle writes it most (text is never
+// dimmed). Four writers, in the order a frame runs them: fadeIn (the first three
+// seconds), advanceCycle (1 at a spawn, falling during the cycle's fade), fadeOut (after
+// Escape, once the cloud is drawn, so its value shows from the next frame on), and
+// resetSettings (1, between frames).
+extern float brightness;
 // Flag: the cycle is in its run or fade phase this frame, so the cloud is drawn.
 // Written by advanceCloud, read by drawCloudFrame.
 extern int cloudShown;

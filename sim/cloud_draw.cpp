@@ -1,7 +1,7 @@
 // The particle cloud's GL side: the frame's cloud and the billboard drawing.
 #include <GL/gl.h>
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "controls/camera.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"
@@ -35,10 +35,11 @@ void drawCloud() {
     const float turnYaw = static_cast<float>(-yaw);
     const float turnPitch = static_cast<float>(-pitch);
     for (int i = 0; i < particleCount; ++i) {
-        glColor3d(brightness * red[i], brightness * green[i], brightness * blue[i]);
+        glColor3d(brightness * cloud.red[i], brightness * cloud.green[i],
+                  brightness * cloud.blue[i]);
         glPushMatrix();
-        glTranslatef(static_cast<float>(positionX[i]), static_cast<float>(positionY[i]),
-                     static_cast<float>(positionZ[i]));
+        glTranslatef(static_cast<float>(cloud.positionX[i]), static_cast<float>(cloud.positionY[i]),
+                     static_cast<float>(cloud.positionZ[i]));
         // Undo the camera's yaw and pitch in reverse order: the quad faces the screen.
         glRotatef(turnYaw, 0.0f, 1.0f, 0.0f);
         glRotatef(turnPitch, 1.0f, 0.0f, 0.0f);

@@ -21,6 +21,8 @@ unsigned int makeGlowTexture() {
 }
 
 void createTextures() {
+    // Once: a second call keeps the table as it is (the textures already made).
+    if (textureCount != 0) return;
     // A font that cannot be loaded gives the name 0, stored and counted like any other.
     textureNames[textureCount] = loadFontBitmap("font.bmp");
     ++textureCount;

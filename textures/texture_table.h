@@ -12,8 +12,9 @@ extern unsigned int particleTexture;                // GL name of the glow textu
 // Runs once, at start-up (initialiseScene): loads font.bmp from the working directory
 // and makes the glow texture, storing both names (0 for a font that cannot be read) in
 // textureNames, the font's in messageOverlay.fontTexture and the glow's in
-// particleTexture. A second call would overrun the table. Leaves the glow texture bound
-// (see uploadRgbaTexture for the rest of the state it leaves).
+// particleTexture. Leaves the glow texture bound (see uploadRgbaTexture for the rest of
+// the state it leaves). A second call does nothing: no texture is made twice, and the
+// table keeps the first names.
 void createTextures();
 // A new GL texture holding the glow image (glow_image.h); leaves it bound.
 unsigned int makeGlowTexture();

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The program under a real window manager (openbox, which speaks EWMH like the desktops'
 # managers), as a user meets it there: full screen with the pointer at the mouse-look
-# reference point (450, 350) of the window and the first message; "v" and a nudge of the
-# mouse turn the view and the pointer comes back; "f" gives a 512 x 512 window on screen
-# with an arrow cursor and the same picture, only smaller; "f" again full screen with
-# the cursor hidden and the pointer at the reference point; Escape ends it with status 0
-# about two seconds later, with nothing printed.
+# reference point (450, 350) of the window, the first message, and the hint that lets a
+# compositor leave the window alone (_NET_WM_BYPASS_COMPOSITOR = 1); "v" and a nudge of
+# the mouse turn the view and the pointer comes back; "f" gives a 512 x 512 window on
+# screen with an arrow cursor and the same picture, only smaller, and no hint; "f" again
+# full screen with the cursor hidden, the pointer at the reference point and the hint;
+# Escape ends it with status 0 about two seconds later, with nothing printed.
 #
 # One table of rows, each polled until it holds or its time is up; every row is printed
 # with the figures it saw, and the test fails at the end if any row did. Under a window
@@ -16,30 +17,11 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1 cursor_probe=$2
 
-command -v openbox >/dev/null || vt_fail "no openbox (scripts/install-deps.sh test installs it)"
 [[ -x "$cursor_probe" ]] || vt_fail "no cursor probe at $cursor_probe"
 vt_screen_size
 sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 
-# The window manager, with a configuration and cache folder of its own; it ends with the
-# test (the session's cleanup runs first, then this).
-wm_home=$(mktemp -d /tmp/vornelt-wm.XXXXXX)
-XDG_CONFIG_HOME=$wm_home XDG_CACHE_HOME=$wm_home openbox --sm-disable >"$wm_home/log" 2>&1 &
-wm_pid=$!
-trap 'kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; rm -rf "$wm_home"' EXIT
-# It manages the screen once the root window names its check window, and that window
-# names itself; and it has started up once it names its theme. A window mapped between
-# the two is never managed (seen on a fresh machine, where openbox builds the font cache
-# while it loads the theme): the window stays unmapped.
-deadline=$(( SECONDS + 30 ))
-until check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}') &&
-  [[ -n "$check" ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check" &&
-  xprop -root _OB_THEME 2>/dev/null | grep -q '='; do
-  kill -0 "$wm_pid" 2>/dev/null || { cat "$wm_home/log" >&2; vt_fail "openbox ended at start"; }
-  (( SECONDS < deadline )) || vt_fail "openbox did not manage the screen and load its theme within 30 s"
-  sleep 0.1
-done
-vt_note "openbox manages the ${sw}x${sh} screen (check window $check)"
+vt_start_openbox
 
 # --- Figures, each check leaving what it saw in VT_SEEN
 
@@ -67,6 +49,19 @@ windowed() {  # 512 x 512, wholly on screen, no longer full screen
   VT_SEEN="window ${ww}x${wh}+${wx}+${wy} on the ${sw}x${sh} screen, state \"$state\""
   [[ "$state" != *_NET_WM_STATE_FULLSCREEN* && "$ww x $wh" == "512 x 512" ]] &&
     (( wx >= 0 && wy >= 0 && wx + ww <= sw && wy + wh <= sh ))
+}
+# The hint that asks a compositing manager to leave the window alone: on (CARDINAL 1)
+# while full screen, absent in a window.
+compositor_hint() {  # on|absent
+  local prop
+  prop=$(xprop -id "$VT_WIN" _NET_WM_BYPASS_COMPOSITOR 2>&1)
+  VT_SEEN="xprop: $prop"
+  if [[ $1 == on ]]; then
+    [[ "$prop" == "_NET_WM_BYPASS_COMPOSITOR(CARDINAL) = 1" ]]
+  else
+    # Also absent when no window has ever had it: "no such atom on any window."
+    [[ "$prop" == *"_NET_WM_BYPASS_COMPOSITOR:  not found."* || "$prop" == *"no such atom"* ]]
+  fi
 }
 pointer_at_reference() {
   window_geometry
@@ -188,6 +183,7 @@ vt_wait_window 60
 vt_clock 1 1
 
 row "start-up: full screen" 30 full_screen
+row "start-up: the compositor hint on" 10 compositor_hint on
 row "start-up: pointer at window (450, 350)" 10 pointer_at_reference
 row "start-up: the first message" 20 reads press key help screen
 
@@ -207,6 +203,7 @@ row "\"v\", mouse moved 40 px right: the view turns, the pointer comes back" 20 
 
 vt_key f
 row "\"f\": a 512 x 512 window on screen" 30 windowed
+row "\"f\": the compositor hint gone" 10 compositor_hint absent
 # The pointer was left at the reference point of the full-screen window; over this one
 # the window's own cursor shows.
 window_geometry
@@ -218,6 +215,7 @@ row "\"f\": the cloud centred, as in full screen (not black, not stretched)" 30 
 
 vt_key f
 row "\"f\" again: full screen" 30 full_screen
+row "\"f\" again: the compositor hint on" 10 compositor_hint on
 row "\"f\" again: the cursor hidden" 20 cursor hidden
 row "\"f\" again: pointer at window (450, 350)" 10 pointer_at_reference
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "controls/camera.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"
@@ -91,11 +91,11 @@ unsigned int CloudDrawTest::texture = 0;
 TEST_F(CloudDrawTest, AddsScaledColourWhereParticlesAreAndRestoresState) {
     simSettings.objectSize = 5.0f;  // quads about 40 px wide
     brightness = 0.5f;
-    positionX[10] = -0.3;
-    red[10] = 0.8, green[10] = 0.6, blue[10] = 0.0;
+    cloud.positionX[10] = -0.3;
+    cloud.red[10] = 0.8, cloud.green[10] = 0.6, cloud.blue[10] = 0.0;
     for (int i : {20, 21}) {  // two particles on one spot add up
-        positionX[i] = 0.3, positionY[i] = 0.2;
-        red[i] = green[i] = blue[i] = 0.3;
+        cloud.positionX[i] = 0.3, cloud.positionY[i] = 0.2;
+        cloud.red[i] = cloud.green[i] = cloud.blue[i] = 0.3;
     }
     int x10, y10, x20, y20, x0, y0;
     project(-0.3, 0.0, 0.0, &x10, &y10);
@@ -135,9 +135,9 @@ TEST_F(CloudDrawTest, AddsScaledColourWhereParticlesAreAndRestoresState) {
 // Particles are hidden by nearer geometry but write no depth themselves.
 TEST_F(CloudDrawTest, DepthTestedButNeverWritten) {
     simSettings.objectSize = 5.0f;
-    positionX[1] = -0.3;
-    positionX[2] = 0.3;
-    for (int i : {1, 2}) red[i] = green[i] = blue[i] = 0.8;
+    cloud.positionX[1] = -0.3;
+    cloud.positionX[2] = 0.3;
+    for (int i : {1, 2}) cloud.red[i] = cloud.green[i] = cloud.blue[i] = 0.8;
     int xHidden, yHidden, xShown, yShown;
     project(-0.3, 0.0, 0.0, &xHidden, &yHidden);
     project(0.3, 0.0, 0.0, &xShown, &yShown);
@@ -171,7 +171,7 @@ TEST_F(CloudDrawTest, DepthTestedButNeverWritten) {
 // its image is a filled, axis-aligned square of the unturned size, centred on screen.
 TEST_F(CloudDrawTest, BillboardsStaySquareToTheScreen) {
     simSettings.objectSize = 20.0f;  // half size 0.12
-    red[0] = green[0] = blue[0] = 1.0;
+    cloud.red[0] = cloud.green[0] = cloud.blue[0] = 1.0;
     const double pixelsPerUnit =
         testWindowHeight / 2.0 / std::tan(fieldOfViewY / 2.0 * M_PI / 180.0);
     const double side = 2 * 0.12 * pixelsPerUnit / eyeDistance;

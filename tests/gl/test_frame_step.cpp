@@ -5,12 +5,15 @@
 
 #include <cstdlib>
 
-#include "app/clock.h"
 #include "app/frame.h"
 #include "app/hyperspace.h"
+#include "app/keyboard.h"
 #include "app/projection.h"
+#include "base/clock.h"
+#include "base/quit.h"
 #include "controls/keys.h"
 #include "controls/settings.h"
+#include "sim/cloud.h"
 #include "support/frame_fixture.h"
 
 namespace vornelt {

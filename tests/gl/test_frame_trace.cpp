@@ -18,11 +18,13 @@
 #include <cstring>
 #include <vector>
 
-#include "app/clock.h"
 #include "app/frame.h"
 #include "app/hyperspace.h"
-#include "app/random.h"
+#include "app/keyboard.h"
 #include "app/window.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/random.h"
 #include "controls/camera.h"
 #include "controls/keys.h"
 #include "controls/oscillators.h"
@@ -162,9 +164,7 @@ void addFrameState(Checksum& sum) {
     sum.add(enabled);
     for (double value : {pitch, yaw, roll, posX, posY, posZ}) sum.add(value);
     for (int value : {pointerDx, pointerDy, pointerMoved, forceClear}) sum.add(value);
-    for (const double* values : cloudArrays()) {
-        sum.addBytes(values, particleCount * sizeof *values);
-    }
+    sum.addBytes(&cloud, sizeof cloud);  // array by array, as the struct holds them
     sum.add(cycleTimer);
     sum.add(messageOverlay.expiryTime);
     sum.add(messageOverlay.lastText);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/window.h"
+#include "base/window_state.h"
 #include "overlay/help.h"
 #include "overlay/message_overlay.h"
 #include "support/gl_window.h"

@@ -29,10 +29,13 @@
 
 #include <unistd.h>
 
-#include "app/clock.h"
 #include "app/frame.h"
 #include "app/hyperspace.h"
+#include "app/keyboard.h"
 #include "app/window.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/window_state.h"
 #include "controls/camera.h"
 #include "controls/keys.h"
 #include "controls/oscillators.h"
@@ -46,42 +49,8 @@
 namespace vornelt {
 namespace {
 
-// --- The state under check, as tables of fields
-
-struct FloatSetting {
-    const char* name;
-    float SimSettings::*field;
-};
-const FloatSetting floatSettings[] = {
-    {"rotateSpeed", &SimSettings::rotateSpeed},
-    {"movementSpeed", &SimSettings::movementSpeed},
-    {"cameraZ", &SimSettings::cameraZ},
-    {"objectSize", &SimSettings::objectSize},
-    {"mainSpeed", &SimSettings::mainSpeed},
-    {"speed", &SimSettings::speed},
-    {"lightRotateSpeed", &SimSettings::lightRotateSpeed},
-};
-
-struct IntSetting {
-    const char* name;
-    int SimSettings::*field;
-    int low, high;  // the range the keys keep
-};
-const IntSetting intSettings[] = {
-    {"fieldOfView", &SimSettings::fieldOfView, leastFieldOfView, mostFieldOfView},
-    {"letterbox", &SimSettings::letterbox, 0, mostLetterboxLevel},
-    {"tessellation", &SimSettings::tessellation, leastTessellation, mostTessellation},
-    {"universeOn", &SimSettings::universeOn, 0, 1},
-    {"blanking", &SimSettings::blanking, 0, 1},
-    {"spotlightsOn", &SimSettings::spotlightsOn, 0, 1},
-    {"texturesOn", &SimSettings::texturesOn, 0, 1},
-    {"polygonMode", &SimSettings::polygonMode, 0, 2},
-    {"cameraMode", &SimSettings::cameraMode, 0, 1},
-    {"simOption", &SimSettings::simOption, 0, 1},
-    {"imageOption", &SimSettings::imageOption, 0, 0},
-    {"showFrameRate", &SimSettings::showFrameRate, 0, 1},
-    {"mappingMode", &SimSettings::mappingMode, 0, 2},
-};
+// --- The state under check: every setting (settingRows, which also holds the range
+// the keys keep each int setting in) and the camera
 
 struct CameraValue {
     const char* name;
@@ -94,8 +63,8 @@ const CameraValue cameraValues[] = {
 
 // What a reset restores, as it stood right after the scene's initialisation.
 struct ResetState {
-    float floats[std::size(floatSettings)];
-    int ints[std::size(intSettings)];
+    int ints[settingCount];                  // by row of settingRows: an int setting's value
+    float floats[settingCount];              // and a float setting's (the other is left 0)
     double camera[std::size(cameraValues)];  // roll is not reset: left out of the comparison
     float quitTime, brightness;
     int paused;
@@ -104,10 +73,13 @@ struct ResetState {
 
 ResetState takeResetState() {
     ResetState s{};
-    for (size_t i = 0; i < std::size(floatSettings); ++i)
-        s.floats[i] = simSettings.*floatSettings[i].field;
-    for (size_t i = 0; i < std::size(intSettings); ++i)
-        s.ints[i] = simSettings.*intSettings[i].field;
+    for (int i = 0; i < settingCount; ++i) {
+        const SettingRow& row = settingRows[i];
+        if (row.intField != nullptr)
+            s.ints[i] = simSettings.*row.intField;
+        else
+            s.floats[i] = simSettings.*row.floatField;
+    }
     for (size_t i = 0; i < std::size(cameraValues); ++i) s.camera[i] = *cameraValues[i].value;
     s.quitTime = quitTime;
     s.brightness = brightness;
@@ -120,18 +92,18 @@ ResetState takeResetState() {
 std::string differenceFrom(const ResetState& defaults) {
     const ResetState now = takeResetState();
     char line[160];
-    for (size_t i = 0; i < std::size(floatSettings); ++i) {
-        // Bit for bit: a NaN, or a value one rounding away, is not the default.
-        if (!(now.floats[i] == defaults.floats[i])) {
-            std::snprintf(line, sizeof line, "%s is %.9g, default %.9g", floatSettings[i].name,
-                          now.floats[i], defaults.floats[i]);
-            return line;
-        }
-    }
-    for (size_t i = 0; i < std::size(intSettings); ++i) {
-        if (now.ints[i] != defaults.ints[i]) {
-            std::snprintf(line, sizeof line, "%s is %d, default %d", intSettings[i].name,
-                          now.ints[i], defaults.ints[i]);
+    for (int i = 0; i < settingCount; ++i) {
+        const SettingRow& row = settingRows[i];
+        if (row.intField != nullptr) {
+            if (now.ints[i] != defaults.ints[i]) {
+                std::snprintf(line, sizeof line, "%s is %d, default %d", row.name, now.ints[i],
+                              defaults.ints[i]);
+                return line;
+            }
+        } else if (!(now.floats[i] == defaults.floats[i])) {
+            // Bit for bit: a NaN, or a value one rounding away, is not the default.
+            std::snprintf(line, sizeof line, "%s is %.9g, default %.9g", row.name, now.floats[i],
+                          defaults.floats[i]);
             return line;
         }
     }
@@ -155,16 +127,16 @@ std::string differenceFrom(const ResetState& defaults) {
 // The first value that is not finite or outside its range, or "".
 std::string badValue() {
     char line[160];
-    for (const FloatSetting& f : floatSettings) {
-        if (!std::isfinite(simSettings.*f.field)) {
-            std::snprintf(line, sizeof line, "%s is %g", f.name, simSettings.*f.field);
-            return line;
-        }
-    }
-    for (const IntSetting& s : intSettings) {
-        const int v = simSettings.*s.field;
-        if (v < s.low || v > s.high) {
-            std::snprintf(line, sizeof line, "%s is %d, outside %d..%d", s.name, v, s.low, s.high);
+    for (const SettingRow& row : settingRows) {
+        if (row.intField != nullptr) {
+            const int v = simSettings.*row.intField;
+            if (v < row.least || v > row.most) {
+                std::snprintf(line, sizeof line, "%s is %d, outside %d..%d", row.name, v, row.least,
+                              row.most);
+                return line;
+            }
+        } else if (!std::isfinite(simSettings.*row.floatField)) {
+            std::snprintf(line, sizeof line, "%s is %g", row.name, simSettings.*row.floatField);
             return line;
         }
     }
@@ -254,10 +226,10 @@ const int otherSpecialKeys[] = {GLUT_KEY_F1,
                                 0x76,
                                 0x77};
 
-// The keys that scale or step a setting (settingKeys, boundedStepKeys).
+// The keys that scale or step a setting (settingKeyPairs, boundedStepKeys).
 std::vector<Event> keysToHold() {
     std::vector<Event> keys;
-    for (const SettingKeys& row : settingKeys) {
+    for (const SettingKeyPair& row : settingKeyPairs) {
         for (int code : {row.downKey, row.upKey})
             keys.push_back({row.special ? Kind::SpecialDown : Kind::Key, code, 0, 0, 0});
     }
@@ -492,8 +464,8 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
     int virtualMs = 1000;
     int escapeMs = -1;                // virtual time of the quit under way, -1 for none
     int calmLeft = 0, stormLeft = 0;  // frames left in the current calm spell and storm
-    float smallest[std::size(floatSettings)], largest[std::size(floatSettings)];  // magnitudes seen
-    for (size_t f = 0; f < std::size(floatSettings); ++f) smallest[f] = largest[f] = 1.0f;
+    float smallest[settingCount], largest[settingCount];  // float settings' magnitudes seen
+    for (int f = 0; f < settingCount; ++f) smallest[f] = largest[f] = 1.0f;
     std::chrono::duration<double> eventTime{0}, frameTime{0};  // wall time, for the summary
     auto note = [&](const Event& e) { recent[(delivered + frames) % recent.size()] = e; };
     auto history = [&] {
@@ -525,8 +497,9 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
             ++resets;
             if (!afterReset(source)) return false;
         }
-        for (size_t f = 0; f < std::size(floatSettings); ++f) {
-            const float v = std::fabs(simSettings.*floatSettings[f].field);
+        for (int f = 0; f < settingCount; ++f) {
+            if (settingRows[f].floatField == nullptr) continue;
+            const float v = std::fabs(simSettings.*settingRows[f].floatField);
             if (v < smallest[f]) smallest[f] = v;
             if (v > largest[f]) largest[f] = v;
         }
@@ -616,8 +589,10 @@ TEST(InputFuzz, RandomEventsBetweenFramesKeepEverySettingSaneAndResetRestoresDef
         eventTime.count(), frameTime.count());
     for (const Coverage& c : coverage) std::printf(" %s %ld,", c.name, c.frames);
     std::printf("\nfloat settings reached (magnitude):");
-    for (size_t f = 0; f < std::size(floatSettings); ++f)
-        std::printf(" %s %.3g..%.3g,", floatSettings[f].name, smallest[f], largest[f]);
+    for (int f = 0; f < settingCount; ++f) {
+        if (settingRows[f].floatField != nullptr)
+            std::printf(" %s %.3g..%.3g,", settingRows[f].name, smallest[f], largest[f]);
+    }
     std::printf("\n");
     for (const Coverage& c : coverage)
         EXPECT_GT(c.frames, 0) << "no frame was drawn with " << c.name;

@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
 #include "app/frame.h"
+#include "app/keyboard.h"
 #include "app/window.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/window_state.h"
 #include "controls/camera.h"
 #include "controls/keys.h"
 #include "controls/oscillators.h"
@@ -193,26 +196,37 @@ TEST(Keys, EachKeyChangesItsFieldAndPostsItsMessage) {
 }
 
 // Every row of the toggle, cycle and bounded-step tables is reached by its key in
-// either case: the press changes the row's field by the row's rule and posts the row's
-// text for the new value.
+// either case: one press from the defaults changes the row's field as a user expects it
+// to (a flag flips, a cycle goes on to its next state or back to the first after its
+// last, a step moves one step) and posts the row's text for the new value.
 TEST(Keys, EveryTableRowIsReachedByItsKeyInEitherCase) {
     for (unsigned char key : test::ordinaryTableKeys()) {
         SCOPED_TRACE(std::string("key '") + char(key) + "'");
         startFromDefaults();
-        const unsigned char listed = tableKey(key);
+        const unsigned char listed = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
         for (const ToggleKey& row : toggleKeys) {
             if (row.key != listed) continue;
-            const int before = *row.flag;
+            const int expected = *row.flag == 0 ? 1 : 0;
             press(ordinary(key));
-            EXPECT_EQ(*row.flag, toggled(before));
-            EXPECT_EQ(lastMessage(), *row.flag != 0 ? row.onText : row.offText);
+            EXPECT_EQ(*row.flag, expected);
+            EXPECT_EQ(lastMessage(), expected != 0 ? row.onText : row.offText);
         }
         for (const CycleKey& row : cycleKeys) {
             if (row.key != listed) continue;
-            const int before = *row.field;
+            int states = row.numberedStates;
+            while (row.format == nullptr && row.labels[states] != nullptr) ++states;
+            ASSERT_GT(states, 0);
+            ASSERT_GE(*row.field, 0);  // every default is one of the states
+            ASSERT_LT(*row.field, states);
+            const int expected = (*row.field + 1) % states;
             press(ordinary(key));
-            EXPECT_EQ(*row.field, cycledValue(row, before));
-            EXPECT_EQ(lastMessage(), row.labels[*row.field]);
+            EXPECT_EQ(*row.field, expected);
+            char text[64];
+            if (row.format != nullptr)
+                std::snprintf(text, sizeof text, row.format, expected);
+            else
+                std::snprintf(text, sizeof text, "%s", row.labels[expected]);
+            EXPECT_EQ(lastMessage(), text);
         }
         for (const BoundedStepKey& row : boundedStepKeys) {
             if (row.key != listed) continue;
@@ -224,39 +238,18 @@ TEST(Keys, EveryTableRowIsReachedByItsKeyInEitherCase) {
     }
 }
 
-// Everything a key could change: every setting, the handlers' own state, the quit and
-// the particle cycle.
+// Everything a key could change: every setting (settingRows), the handlers' own state,
+// the quit and the particle cycle.
 std::vector<double> keyState() {
-    const SimSettings& s = simSettings;
-    return {double(s.fieldOfView),
-            double(s.letterbox),
-            double(s.tessellation),
-            double(s.universeOn),
-            double(s.blanking),
-            double(s.spotlightsOn),
-            double(s.texturesOn),
-            double(s.polygonMode),
-            double(s.cameraMode),
-            double(s.simOption),
-            double(s.imageOption),
-            double(s.showFrameRate),
-            double(s.mappingMode),
-            s.rotateSpeed,
-            s.movementSpeed,
-            s.cameraZ,
-            s.objectSize,
-            s.mainSpeed,
-            s.speed,
-            s.lightRotateSpeed,
-            double(helpVisible),
-            double(forceClear),
-            double(fullScreen),
-            double(letterboxCycle),
-            double(parameterN),
-            double(paused),
-            double(arrowKeys),
-            quitTime,
-            cycleTimer};
+    std::vector<double> state;
+    for (const SettingRow& row : settingRows) {
+        state.push_back(row.intField != nullptr ? double(simSettings.*row.intField)
+                                                : double(simSettings.*row.floatField));
+    }
+    state.insert(state.end(), {double(helpVisible), double(forceClear), double(fullScreen),
+                               double(letterboxCycle), double(parameterN), double(paused),
+                               double(arrowKeys), double(quitTime), cycleTimer});
+    return state;
 }
 
 // A key that is neither in a table nor one of handleKey's own does nothing at all, so

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/clock.h"
 #include "app/window.h"
+#include "base/clock.h"
+#include "base/window_state.h"
 #include "overlay/message_overlay.h"
 #include "support/gl_window.h"
 #include "support/picture.h"

@@ -137,6 +137,21 @@ TEST_F(Textures, CreateTexturesWithFontFile) {
     EXPECT_EQ(particleTexture, textureNames[1]);
     EXPECT_TRUE(readBack(textureNames[0]) == fontImage(dir + "/font.bmp"));
     EXPECT_TRUE(readBack(textureNames[1]) == glowImage());
+
+    // A second call makes nothing and keeps the table: the next name GL hands out is
+    // the one it would have handed out before.
+    const unsigned int first[2] = {textureNames[0], textureNames[1]};
+    createTextures();
+    EXPECT_EQ(textureCount, 2);
+    EXPECT_EQ(textureNames[0], first[0]);
+    EXPECT_EQ(textureNames[1], first[1]);
+    EXPECT_EQ(messageOverlay.fontTexture, first[0]);
+    EXPECT_EQ(particleTexture, first[1]);
+    GLuint next = 0;
+    glGenTextures(1, &next);
+    EXPECT_EQ(next, first[1] + 1);
+    glDeleteTextures(1, &next);
+
     deleteTextures();
     EXPECT_FALSE(glIsTexture(textureNames[0]));
     EXPECT_FALSE(glIsTexture(textureNames[1]));

@@ -2,7 +2,7 @@
 // Controls table and the manual page's KEYS section give it, a tab, and the table:
 //
 //   c	toggleKeys
-//   Page Up	settingKeys
+//   Page Up	settingKeyPairs
 //
 // Letters come in lower case, Escape and Space by name, the toolkit's special keys by
 // the names on the keyboard. lint.sh compares the names with both documents. A key

@@ -1,8 +1,10 @@
 // Puts the frame clock back to its state at program start, for tests that drive
 // frames with a virtual clock.
 #pragma once
-#include "app/clock.h"
 #include "app/frame.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "sim/cloud.h"
 
 namespace vornelt::test {
 

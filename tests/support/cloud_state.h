@@ -1,42 +1,46 @@
-// The particle cloud's nine per-particle arrays taken as one: to set every particle at
-// once, to copy the whole cloud and compare it later, or to fold it into a checksum.
+// The particle cloud's arrays taken one by one: to set every particle at once, to sum
+// the whole cloud or to compare two clouds. A copy of the whole cloud is a copy of
+// `cloud` (sim/cloud.h).
 #pragma once
-#include <array>
+#include <algorithm>
 #include <cstddef>
-#include <vector>
+#include <iterator>
 
 #include "sim/cloud.h"
 
 namespace vornelt::test {
 
-constexpr std::size_t cloudArrayCount = 9;
-
-// In the order of sim/cloud.h: position x, y, z, velocity x, y, z, red, green, blue.
-inline std::array<double*, cloudArrayCount> cloudArrays() {
-    return {positionX, positionY, positionZ, velocityX, velocityY, velocityZ, red, green, blue};
-}
+// Every array of ParticleCloud, in its order. The assertion below fails to compile
+// when an array is added to the struct and not here.
+using CloudArray = double (ParticleCloud::*)[particleCount];
+// clang-format off
+constexpr CloudArray cloudArrays[] = {
+    &ParticleCloud::positionX, &ParticleCloud::positionY, &ParticleCloud::positionZ,
+    &ParticleCloud::velocityX, &ParticleCloud::velocityY, &ParticleCloud::velocityZ,
+    &ParticleCloud::red,       &ParticleCloud::green,     &ParticleCloud::blue,
+};
+// clang-format on
+static_assert(sizeof(ParticleCloud) == std::size(cloudArrays) * particleCount * sizeof(double),
+              "cloudArrays lists every array of ParticleCloud, and the struct has no padding");
 
 // Every particle at (position, position, position), moving by (velocity, velocity,
 // velocity), coloured (colour, colour, colour).
 inline void fillCloud(double position, double velocity, double colour) {
-    const std::array<double, cloudArrayCount> values = {
-        position, position, position, velocity, velocity, velocity, colour, colour, colour};
-    const auto arrays = cloudArrays();
-    for (std::size_t a = 0; a < cloudArrayCount; ++a) {
-        for (int i = 0; i < particleCount; ++i) arrays[a][i] = values[a];
+    const double values[] = {position, position, position, velocity, velocity,
+                             velocity, colour,   colour,   colour};
+    static_assert(std::size(values) == std::size(cloudArrays), "one value per array");
+    for (std::size_t a = 0; a < std::size(cloudArrays); ++a) {
+        for (double& v : cloud.*cloudArrays[a]) v = values[a];
     }
 }
 
-// A copy of the whole cloud, array by array as cloudArrays lists them.
-using CloudSnapshot = std::array<std::vector<double>, cloudArrayCount>;
-
-inline CloudSnapshot snapshotCloud() {
-    CloudSnapshot copy;
-    const auto arrays = cloudArrays();
-    for (std::size_t a = 0; a < cloudArrayCount; ++a) {
-        copy[a].assign(arrays[a], arrays[a] + particleCount);
+// Two clouds hold equal values in every array.
+inline bool sameCloud(const ParticleCloud& a, const ParticleCloud& b) {
+    for (CloudArray array : cloudArrays) {
+        if (!std::equal(std::begin(a.*array), std::end(a.*array), std::begin(b.*array)))
+            return false;
     }
-    return copy;
+    return true;
 }
 
 }  // namespace vornelt::test

@@ -10,10 +10,10 @@
 #include <ostream>
 #include <string>
 
-#include "app/clock.h"
 #include "app/frame.h"
 #include "app/hyperspace.h"
 #include "app/window.h"
+#include "base/clock.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
 #include "overlay/message_overlay.h"

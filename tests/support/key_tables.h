@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "app/keyboard.h"
 #include "controls/keys.h"
 
 namespace vornelt::test {
@@ -13,7 +14,7 @@ struct TableKey {
     const char* table;  // the table it is listed in
 };
 
-// In table order: ownKeys, toggleKeys, cycleKeys, boundedStepKeys, settingKeys (down
+// In table order: ownKeys, toggleKeys, cycleKeys, boundedStepKeys, settingKeyPairs (down
 // key, then up key), arrowKeyBits.
 inline std::vector<TableKey> tableKeys() {
     std::vector<TableKey> keys;
@@ -22,9 +23,9 @@ inline std::vector<TableKey> tableKeys() {
     for (const CycleKey& row : cycleKeys) keys.push_back({row.key, false, "cycleKeys"});
     for (const BoundedStepKey& row : boundedStepKeys)
         keys.push_back({row.key, false, "boundedStepKeys"});
-    for (const SettingKeys& row : settingKeys) {
-        keys.push_back({row.downKey, row.special, "settingKeys"});
-        keys.push_back({row.upKey, row.special, "settingKeys"});
+    for (const SettingKeyPair& row : settingKeyPairs) {
+        keys.push_back({row.downKey, row.special, "settingKeyPairs"});
+        keys.push_back({row.upKey, row.special, "settingKeyPairs"});
     }
     for (const ArrowKey& row : arrowKeyBits) keys.push_back({row.code, true, "arrowKeyBits"});
     return keys;

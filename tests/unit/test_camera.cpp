@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "controls/camera.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"

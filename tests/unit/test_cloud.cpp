@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/clock.h"
-#include "app/random.h"
+#include "base/clock.h"
+#include "base/random.h"
 #include "controls/oscillators.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"
@@ -45,7 +45,7 @@ TEST_F(CloudTest, SixteenthSecondFramesWalkThroughEmptyRunAndSpawn) {
     // Exactly 2.0 is not inside the spawn window: the old particles run.
     EXPECT_EQ(advanceCycle(), 1);
     EXPECT_EQ(cycleTimer, 2.0);
-    EXPECT_EQ(velocityX[0], 0.5);
+    EXPECT_EQ(cloud.velocityX[0], 0.5);
     EXPECT_EQ(randomState, 4242u) << "no draws before the spawn";
     EXPECT_EQ(brightness, 0.3f);
 
@@ -53,8 +53,8 @@ TEST_F(CloudTest, SixteenthSecondFramesWalkThroughEmptyRunAndSpawn) {
     EXPECT_EQ(advanceCycle(), 0);
     EXPECT_EQ(cycleTimer, 3.0);
     EXPECT_EQ(brightness, 1.0f);
-    EXPECT_EQ(positionX[0], 0.0);
-    EXPECT_NE(velocityX[0], 0.5);
+    EXPECT_EQ(cloud.positionX[0], 0.0);
+    EXPECT_NE(cloud.velocityX[0], 0.5);
     const std::uint32_t afterSpawnFrame = randomState;
     seedRandom(4242);
     for (int i = 0; i < 6 * particleCount; ++i) drawRandom();
@@ -115,35 +115,35 @@ TEST_F(CloudTest, SpawnDrawsVelocityThenColourParticleByParticle) {
     };
     for (const Particle& p : ends) {
         SCOPED_TRACE(p.index);
-        EXPECT_NEAR(velocityX[p.index], p.vx, 1e-15);
-        EXPECT_NEAR(velocityY[p.index], p.vy, 1e-15);
-        EXPECT_NEAR(velocityZ[p.index], p.vz, 1e-15);
-        EXPECT_NEAR(red[p.index], p.r, 1e-15);
-        EXPECT_NEAR(green[p.index], p.g, 1e-15);
-        EXPECT_NEAR(blue[p.index], p.b, 1e-15);
+        EXPECT_NEAR(cloud.velocityX[p.index], p.vx, 1e-15);
+        EXPECT_NEAR(cloud.velocityY[p.index], p.vy, 1e-15);
+        EXPECT_NEAR(cloud.velocityZ[p.index], p.vz, 1e-15);
+        EXPECT_NEAR(cloud.red[p.index], p.r, 1e-15);
+        EXPECT_NEAR(cloud.green[p.index], p.g, 1e-15);
+        EXPECT_NEAR(cloud.blue[p.index], p.b, 1e-15);
     }
     EXPECT_EQ(randomState, 3424974416u) << "exactly 6000 draws";
     for (int i = 0; i < particleCount; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_EQ(positionX[i], 0.0);
-        ASSERT_EQ(positionY[i], 0.0);
-        ASSERT_EQ(positionZ[i], 0.0);
-        for (double v : {velocityX[i], velocityY[i], velocityZ[i]}) {
+        ASSERT_EQ(cloud.positionX[i], 0.0);
+        ASSERT_EQ(cloud.positionY[i], 0.0);
+        ASSERT_EQ(cloud.positionZ[i], 0.0);
+        for (double v : {cloud.velocityX[i], cloud.velocityY[i], cloud.velocityZ[i]}) {
             ASSERT_GE(v, -0.03);
             ASSERT_LT(v, 0.03);
         }
-        for (double c : {red[i], green[i], blue[i]}) {
+        for (double c : {cloud.red[i], cloud.green[i], cloud.blue[i]}) {
             ASSERT_GE(c, 0.6);
             ASSERT_LT(c, 1.0);
         }
     }
 
     // A second spawn from the same generator state is the same cloud.
-    const test::CloudSnapshot first = test::snapshotCloud();
+    const ParticleCloud first = cloud;
     fillCloud(1.0, 1.0, 1.0);
     seedRandom(20261216);
     spawnCloud();
-    EXPECT_EQ(test::snapshotCloud(), first);
+    EXPECT_TRUE(test::sameCloud(cloud, first));
 }
 
 // Positions advance with the old velocities, then the velocities are pulled by the
@@ -152,18 +152,18 @@ TEST_F(CloudTest, MoveStepsPositionsThenPullsVelocities) {
     simSettings.simOption = 1;
     simSettings.mainSpeed = 8.0f;  // step = 0.0625 * 8 = 0.5
     cycleTimer = 5.0;
-    positionX[3] = 1.0, positionY[3] = -2.0, positionZ[3] = 0.5;
-    velocityX[3] = 0.1, velocityY[3] = 0.2, velocityZ[3] = -0.3;
+    cloud.positionX[3] = 1.0, cloud.positionY[3] = -2.0, cloud.positionZ[3] = 0.5;
+    cloud.velocityX[3] = 0.1, cloud.velocityY[3] = 0.2, cloud.velocityZ[3] = -0.3;
     moveCloud();
 
     const double pull = 0.0625 * 0.01;
-    EXPECT_DOUBLE_EQ(positionX[3], 1.05);
-    EXPECT_DOUBLE_EQ(positionY[3], -1.9);
-    EXPECT_DOUBLE_EQ(positionZ[3], 0.35);
-    EXPECT_DOUBLE_EQ(velocityX[3], 0.1 - pull * 1.05);
-    EXPECT_DOUBLE_EQ(velocityY[3], 0.2 + pull * 1.9);
-    EXPECT_DOUBLE_EQ(velocityZ[3], -0.3 - pull * 0.35);
-    EXPECT_EQ(positionX[4], 0.0);
+    EXPECT_DOUBLE_EQ(cloud.positionX[3], 1.05);
+    EXPECT_DOUBLE_EQ(cloud.positionY[3], -1.9);
+    EXPECT_DOUBLE_EQ(cloud.positionZ[3], 0.35);
+    EXPECT_DOUBLE_EQ(cloud.velocityX[3], 0.1 - pull * 1.05);
+    EXPECT_DOUBLE_EQ(cloud.velocityY[3], 0.2 + pull * 1.9);
+    EXPECT_DOUBLE_EQ(cloud.velocityZ[3], -0.3 - pull * 0.35);
+    EXPECT_EQ(cloud.positionX[4], 0.0);
 }
 
 // Quenrel doubles the pull for particles whose |x| is within speed x g, where g comes
@@ -202,11 +202,11 @@ TEST_F(CloudTest, PullRuleAtTheThreshold) {
             simSettings.simOption = c.option;
             simSettings.speed = speed;
             fillCloud(0.0, 0.0, 0.0);
-            positionX[0] = c.x;
-            positionY[0] = 1.0;
+            cloud.positionX[0] = c.x;
+            cloud.positionY[0] = 1.0;
             moveCloud();
-            EXPECT_EQ(positionX[0], c.x) << "a particle at rest keeps its place";
-            EXPECT_DOUBLE_EQ(-velocityY[0], c.pull);
+            EXPECT_EQ(cloud.positionX[0], c.x) << "a particle at rest keeps its place";
+            EXPECT_DOUBLE_EQ(-cloud.velocityY[0], c.pull);
         }
     }
 }
@@ -237,9 +237,9 @@ TEST_F(CloudTest, BigBangStopRuleBounds) {
         SCOPED_TRACE(c.name);
         simSettings.simOption = c.option;
         fillCloud(0.0, 0.0, 0.0);
-        positionX[c.particle] = c.x;
-        positionY[c.particle] = c.y;
-        positionZ[c.particle] = c.z;
+        cloud.positionX[c.particle] = c.x;
+        cloud.positionY[c.particle] = c.y;
+        cloud.positionZ[c.particle] = c.z;
         cycleTimer = c.timer;
         moveCloud();
         EXPECT_EQ(cycleTimer, c.fires ? 0.0 : c.timer);

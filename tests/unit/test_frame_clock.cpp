@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/clock.h"
 #include "app/frame.h"
+#include "base/clock.h"
+#include "base/quit.h"
 #include "controls/settings.h"
+#include "sim/cloud.h"
 #include "support/clock_reset.h"
 
 namespace vornelt {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/window_state.h"
 #include "overlay/help.h"
 #include "overlay/text_layout.h"
 

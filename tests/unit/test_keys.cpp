@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "controls/keys.h"
+#include "controls/settings.h"
 #include "support/key_tables.h"
 
 namespace vornelt {
@@ -54,10 +55,14 @@ TEST(KeyTables, EachCycleWrapsByItsOwnRule) {
         unsigned char key;
         int from, to;
     } cases[] = {
-        {'W', 0, 1}, {'W', 1, 2},   {'W', 2, 0},  {'W', 3, 4},  {'W', -1, 0},  {'M', 1, 2},
-        {'M', 2, 0}, {'M', 3, 0},   {'M', -1, 0}, {'O', 0, 1},  {'O', 1, 0},   {'O', 5, 0},
-        {'V', 0, 1}, {'V', 1, 0},   {'V', 2, 1},  {'V', -3, 0}, {'V', -2, -1}, {'N', 8, 9},
-        {'N', 9, 0}, {'N', 12, 13}, {'I', 0, 0},  {'I', 1, 0},
+        // clang-format off
+        {'W', 0, 1}, {'W', 1, 2}, {'W', 2, 0},  {'W', 3, 4},   {'W', -1, 0},
+        {'M', 1, 2}, {'M', 2, 0}, {'M', 3, 0},  {'M', -1, 0},
+        {'O', 0, 1}, {'O', 1, 0}, {'O', 5, 0},
+        {'V', 0, 1}, {'V', 1, 0}, {'V', 2, 1},  {'V', -3, 0},  {'V', -2, -1},
+        {'N', 8, 9}, {'N', 9, 0}, {'N', 12, 13},
+        {'I', 0, 0}, {'I', 1, 0},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cycledValue(cycleRow(c.key), c.from), c.to) << c.key << " from " << c.from;
@@ -70,13 +75,75 @@ TEST(KeyTables, BoundedStepsStopAtTheirBounds) {
         unsigned char key;
         int from, to;
     } cases[] = {
-        {',', 110, 111}, {',', 178, 179}, {',', 179, 179}, {',', 200, 200}, {'.', 110, 109},
-        {'.', 2, 1},     {'.', 1, 1},     {'.', -4, -4},   {'<', 20, 19},   {'<', 4, 3},
-        {'<', 3, 3},     {'>', 39, 40},   {'>', 40, 40},   {'>', 41, 41},
+        // clang-format off
+        {',', 110, 111}, {',', 178, 179}, {',', 179, 179}, {',', 200, 200},
+        {'.', 110, 109}, {'.', 2, 1},     {'.', 1, 1},     {'.', -4, -4},
+        {'<', 20, 19},   {'<', 4, 3},     {'<', 3, 3},
+        {'>', 39, 40},   {'>', 40, 40},   {'>', 41, 41},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(steppedValue(stepRow(c.key), c.from), c.to) << c.key << " from " << c.from;
     }
+}
+
+// The row of settingRows for the int field at `field`; null for a field outside
+// simSettings (the handlers' own state, paused), and a failure for a field of simSettings
+// that has no row.
+const SettingRow* settingRowOf(const int* field) {
+    for (const SettingRow& row : settingRows) {
+        if (row.intField != nullptr && &(simSettings.*row.intField) == field) return &row;
+    }
+    const char* const begin = reinterpret_cast<const char*>(&simSettings);
+    const char* const at = reinterpret_cast<const char*>(field);
+    if (at >= begin && at < begin + sizeof simSettings)
+        ADD_FAILURE() << "a key changes a field of simSettings that settingRows lacks";
+    return nullptr;
+}
+
+// The key tables keep each int setting within its row of the settings table: a toggle's
+// field is a flag, a cycle runs through exactly the setting's states, a bounded step
+// from anywhere in the setting's range stays in it and stops at its end, and the
+// letterbox key walks exactly the letterbox range.
+TEST(KeyTables, AgreeWithTheSettingsTable) {
+    for (const ToggleKey& key : toggleKeys) {
+        SCOPED_TRACE(testing::Message() << "toggle " << key.key);
+        const SettingRow* row = settingRowOf(key.flag);
+        if (row == nullptr) continue;
+        EXPECT_EQ(row->least, 0) << row->name;
+        EXPECT_EQ(row->most, 1) << row->name;
+    }
+    for (const CycleKey& key : cycleKeys) {
+        SCOPED_TRACE(testing::Message() << "cycle " << key.key);
+        const SettingRow* row = settingRowOf(key.field);
+        if (row == nullptr) continue;
+        EXPECT_EQ(row->least, 0) << row->name;
+        EXPECT_EQ(row->most + 1, cycleStates(key)) << row->name << ": states";
+    }
+    for (const BoundedStepKey& key : boundedStepKeys) {
+        SCOPED_TRACE(testing::Message() << "bounded step " << key.key);
+        const SettingRow* row = settingRowOf(key.field);
+        ASSERT_NE(row, nullptr);
+        for (int value = row->least; value <= row->most; ++value) {
+            const int next = steppedValue(key, value);
+            EXPECT_TRUE(next >= row->least && next <= row->most)
+                << row->name << " from " << value << " to " << next << ", outside " << row->least
+                << ".." << row->most;
+        }
+        EXPECT_EQ(key.bound, key.step > 0 ? row->most : row->least)
+            << row->name << ": the key stops at the end of the range";
+    }
+    const SettingRow* letterbox = settingRowOf(&simSettings.letterbox);
+    ASSERT_NE(letterbox, nullptr);
+    std::set<int> levels = {0};
+    int cycle = 0, level = 0;
+    for (int press = 0; press < 4 * (letterbox->most + 1); ++press) {
+        level = nextLetterboxLevel(cycle, level);
+        levels.insert(level);
+    }
+    EXPECT_EQ(*levels.begin(), letterbox->least);
+    EXPECT_EQ(*levels.rbegin(), letterbox->most);
+    EXPECT_EQ(static_cast<int>(levels.size()), letterbox->most - letterbox->least + 1);
 }
 
 TEST(KeyValues, ScalingKeepsANormalFloatAndSteppingAFiniteOne) {
@@ -114,7 +181,7 @@ TEST(KeyValues, ScalingKeepsANormalFloatAndSteppingAFiniteOne) {
 // report was of a thousand presses of the rotate-speed keys each way). Every scaling
 // key of the table keeps a normal float, stops at either end of the range and turns
 // back from there with one press of its other key.
-TEST(SettingKeys, EveryScalingKeyStaysNormalAndTurnsBackAtEitherEnd) {
+TEST(SettingKeyPairs, EveryScalingKeyStaysNormalAndTurnsBackAtEitherEnd) {
     const struct End {
         const char* what;
         float start;
@@ -122,22 +189,22 @@ TEST(SettingKeys, EveryScalingKeyStaysNormalAndTurnsBackAtEitherEnd) {
     } ends[] = {{"top", 1e37f, true}, {"bottom", 1e-36f, false}};
     constexpr int presses = 100;  // from the starting values, past either end for every factor
     int scalingKeys = 0;
-    for (const SettingKeys& keys : settingKeys) {
-        if (keys.rule != SettingRule::scale) continue;
+    for (const SettingKeyPair& row : settingKeyPairs) {
+        if (row.rule != SettingRule::scale) continue;
         ++scalingKeys;
         for (const End& e : ends) {
             SCOPED_TRACE(testing::Message()
-                         << "keys " << keys.downKey << "/" << keys.upKey << ", " << e.what);
+                         << "row " << row.downKey << "/" << row.upKey << ", " << e.what);
             float value = e.start;
             int abnormal = 0;
             for (int i = 0; i < presses; ++i) {
-                value = settingAfterPress(keys, e.up, value);
+                value = settingAfterPress(row, e.up, value);
                 if (!std::isnormal(value)) ++abnormal;
             }
             EXPECT_EQ(abnormal, 0);
             const float end = value;
-            EXPECT_EQ(settingAfterPress(keys, e.up, end), end) << "a press at the end keeps it";
-            const float back = settingAfterPress(keys, !e.up, end);
+            EXPECT_EQ(settingAfterPress(row, e.up, end), end) << "a press at the end keeps it";
+            const float back = settingAfterPress(row, !e.up, end);
             EXPECT_TRUE(std::isnormal(back));
             if (e.up)
                 EXPECT_LT(back, end);

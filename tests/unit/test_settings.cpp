@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
-#include "app/frame.h"
-#include "app/random.h"
+#include <set>
+#include <string>
+
+#include "app/keyboard.h"
+#include "base/clock.h"
+#include "base/quit.h"
+#include "base/random.h"
+#include "base/window_state.h"
 #include "controls/camera.h"
 #include "controls/keys.h"
 #include "sim/cloud.h"
@@ -72,6 +77,34 @@ TEST(ResetSettings, RestoresEveryDefaultAndTheMotionStateAndNothingElse) {
     for (double* value : motion) EXPECT_EQ(*value, 0.0);
     for (const IntField& f : untouched) EXPECT_EQ(*f.field, f.expected) << f.name << " untouched";
     EXPECT_EQ(roll, 42.0);
+
+    // The settings table holds each field of simSettings listed above once, under its
+    // own name: a field missing from this list shows here, one missing from the table
+    // above (its default is never written).
+    const char* const settingsBegin = reinterpret_cast<const char*>(&simSettings);
+    auto isSetting = [&](const void* field) {
+        const char* const at = static_cast<const char*>(field);
+        return at >= settingsBegin && at < settingsBegin + sizeof simSettings;
+    };
+    int listedSettings = 0;
+    for (const IntField& f : ints) listedSettings += isSetting(f.field) ? 1 : 0;
+    for (const FloatField& f : floats) listedSettings += isSetting(f.field) ? 1 : 0;
+    EXPECT_EQ(listedSettings, settingCount);
+    std::set<const void*> rowFields;
+    for (const SettingRow& row : settingRows) {
+        const void* field = row.intField != nullptr
+                                ? static_cast<const void*>(&(simSettings.*row.intField))
+                                : &(simSettings.*row.floatField);
+        EXPECT_TRUE(rowFields.insert(field).second) << row.name << " has two rows";
+        std::string listedName;
+        for (const IntField& f : ints) {
+            if (f.field == field) listedName = f.name;
+        }
+        for (const FloatField& f : floats) {
+            if (f.field == field) listedName = f.name;
+        }
+        EXPECT_EQ(listedName, row.name) << "the row's field is listed here under its name";
+    }
 }
 
 TEST(ResetSettings, TwoResetsAtTheSameMillisecondGiveTheSameRandomSequence) {

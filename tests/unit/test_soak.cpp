@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
 #include "app/frame.h"
+#include "base/clock.h"
 #include "controls/camera.h"
 #include "controls/settings.h"
 #include "sim/cloud.h"
@@ -55,7 +55,7 @@ double sumOf(const double* values) {
 bool everythingFinite() {
     // A single infinity or NaN makes the sum non-finite.
     double particles = 0.0;
-    for (const double* values : test::cloudArrays()) particles += sumOf(values);
+    for (test::CloudArray values : test::cloudArrays) particles += sumOf(cloud.*values);
     return std::isfinite(particles) && std::isfinite(pitch) && std::isfinite(yaw) &&
            std::isfinite(roll) && std::isfinite(posX) && std::isfinite(posY) &&
            std::isfinite(posZ) && std::isfinite(cycleTimer) && std::isfinite(brightness);

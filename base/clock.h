@@ -1,5 +1,4 @@
-// The frame clock: the time values every frame and the rest of the system read, and the
-// particles' brightness.
+// The frame clock: the time values every frame and the rest of the system read.
 #pragma once
 #include <cstdint>
 
@@ -20,13 +19,6 @@ extern float frameDelta;        // s since the previous frame; above 0.1 counts 
 extern int framesThisSecond;   // frames since the last whole-second mark
 extern double nextSecondMark;  // s, next time at which frameRate is published
 extern int frameRate;          // frames per second, as last published (30 until the first mark)
-
-// 0..1, colour factor of the particles; read only by drawCloud. Four writers, in the
-// order a frame runs them: fadeIn (the first three seconds), advanceCycle (1 at a
-// spawn, falling during the cycle's fade), fadeOut (after Escape, once the cloud is
-// drawn, so its value shows from the next frame on), and resetSettings (1, between
-// frames).
-extern float brightness;
 
 // Folds one reading of the toolkit's clock (ms, 32-bit, may wrap or step back) into
 // monotonicMs and elapsedMs. A backward step counts as no time.

@@ -1,4 +1,4 @@
-#include "app/clock.h"
+#include "base/clock.h"
 
 namespace vornelt {
 
@@ -10,7 +10,6 @@ float frameDelta = 0.0f;
 int framesThisSecond = 0;
 double nextSecondMark = 1.0;
 int frameRate = 30;
-float brightness = 1.0f;
 
 std::uint32_t lastToolkitMs = 0;
 int clockStarted = 0;

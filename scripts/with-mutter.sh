@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Runs a command on a private desktop with two monitors: mutter as a headless Wayland
+# compositor with two virtual 1920 x 1080 monitors side by side, and its Xwayland as the
+# X display (a 3840 x 1080 screen that mutter manages), on a session D-Bus of its own and
+# a private XDG_RUNTIME_DIR. Usage: with-mutter.sh COMMAND [ARGS...]
+# The command gets DISPLAY, XAUTHORITY, DBUS_SESSION_BUS_ADDRESS and XDG_RUNTIME_DIR of
+# that desktop (no WAYLAND_DISPLAY: X clients only). Exits with the command's status;
+# mutter, its Xwayland and the bus end with it. A failure prints mutter's log.
+# Xwayland is rootless: the root window cannot be captured (screenshot a window).
+set -euo pipefail
+tmp=$(mktemp -d /tmp/vornelt-mutter.XXXXXX)
+runtime=$tmp/runtime
+mkdir -m 0700 "$runtime"
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck does not follow past "exit"
+cleanup() {
+  if [[ -n "${cmd_pid:-}" ]]; then kill "$cmd_pid" 2>/dev/null || true; wait "$cmd_pid" 2>/dev/null || true; fi
+  if [[ -n "${mutter_pid:-}" ]]; then kill "$mutter_pid" 2>/dev/null || true; wait "$mutter_pid" 2>/dev/null || true; fi
+  if [[ -n "${bus_pid:-}" ]]; then kill "$bus_pid" 2>/dev/null || true; wait "$bus_pid" 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+show_log() {
+  [[ -f "$tmp/mutter.log" ]] || return 0
+  echo "with-mutter: mutter's log (the last 60 lines):" >&2
+  tail -n 60 "$tmp/mutter.log" >&2
+}
+alive() {  # PID: running (not ended, not a zombie)
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+  [[ -n "$state" && "$state" != Z && "$state" != X ]]
+}
+fail_start() { echo "with-mutter: $*" >&2; show_log; exit 1; }
+trap cleanup EXIT
+trap 'echo "with-mutter: stopped (TERM) while running: $*" >&2; show_log; exit 143' TERM
+trap 'echo "with-mutter: interrupted while running: $*" >&2; show_log; exit 130' INT
+
+for tool in dbus-daemon mutter Xwayland xdpyinfo xprop; do
+  command -v "$tool" >/dev/null || fail_start "no $tool (scripts/install-deps.sh test installs it)"
+done
+
+# The session bus; it names its address once it listens.
+mkfifo "$tmp/bus-address"
+dbus-daemon --session --nofork --print-address=3 3>"$tmp/bus-address" 2>"$tmp/bus.log" &
+bus_pid=$!
+bus_address=
+read -r -t 30 bus_address <"$tmp/bus-address" || true
+[[ -n "$bus_address" ]] || { cat "$tmp/bus.log" >&2; fail_start "the session bus did not start"; }
+
+# mutter picks a free X display number itself and names it in its log. It puts the
+# display's socket in /tmp/.X11-unix and gives up at once when that folder is missing,
+# as on a fresh machine where no X server has run yet (Xvfb makes it itself).
+[[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix || [[ -d /tmp/.X11-unix ]] ||
+  fail_start "no /tmp/.X11-unix, and it cannot be made"
+unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+XDG_RUNTIME_DIR=$runtime DBUS_SESSION_BUS_ADDRESS=$bus_address \
+  mutter --headless --virtual-monitor 1920x1080 --virtual-monitor 1920x1080 --wayland \
+  >"$tmp/mutter.log" 2>&1 &
+mutter_pid=$!
+
+# Ready once Xwayland accepts a client with mutter's cookie and mutter manages its screen
+# (the root names a check window).
+deadline=$(( SECONDS + 60 ))
+display="" auth=""
+while :; do
+  alive "$mutter_pid" || fail_start "mutter ended at start"
+  (( SECONDS < deadline )) || fail_start "no X display managed by mutter within 60 s"
+  [[ -n "$display" ]] ||
+    display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\),.*/\1/p' "$tmp/mutter.log" | head -n1)
+  [[ -n "$auth" ]] || auth=$(find "$runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n1)
+  if [[ -n "$display" && -n "$auth" ]] &&
+    XAUTHORITY=$auth xdpyinfo -display "$display" >/dev/null 2>&1 &&
+    XAUTHORITY=$auth xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    break
+  fi
+  sleep 0.1
+done
+export DISPLAY=$display XAUTHORITY=$auth DBUS_SESSION_BUS_ADDRESS=$bus_address XDG_RUNTIME_DIR=$runtime
+
+# In the background so that a stop signal reaches the traps at once.
+"$@" <&0 &
+cmd_pid=$!
+set +e
+wait "$cmd_pid"
+status=$?
+cmd_pid=
+if (( status != 0 )); then
+  echo "with-mutter: the command ended with status $status: $*" >&2
+  alive "$mutter_pid" || echo "with-mutter: mutter ended before the command did" >&2
+  show_log
+fi
+exit $status

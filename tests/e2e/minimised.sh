@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The program minimised under a real window manager (openbox): while its window is
+# iconic it asks for no frames, so it leaves the processor alone; restored, frames come
+# again at once (the picture moves, the frame counter counts); and an Escape followed at
+# once by minimising still ends it with status 0 about two seconds after the key, with
+# nothing printed.
+#
+# The program runs on the test's clock, at the real rate except while the frame counter
+# is read: the processor's use and the time to the end are measured in real seconds, and
+# the fade-out after Escape is timed on the program's clock, so a clock held or run at
+# another rate there would only blur them. The counter counts the frames of one second
+# of the program's clock, and text recognition drops a lone digit, so the clock runs at
+# a fifth of real time while it is read: a slow build on a loaded machine then still
+# shows two digits.
+# Usage: minimised.sh PROGRAM   (on a 1024 x 768 screen)
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+program=$1
+
+ticks_per_second=$(getconf CLK_TCK)
+cores=""
+vt_screen_size
+sw=$VT_SCREEN_W
+
+# The program's processor time (user and system, all its threads) in clock ticks.
+cpu_ticks() {
+  local ticks
+  ticks=$(awk '{print $14 + $15}' "/proc/$VT_PID/stat" 2>/dev/null) || true
+  [[ "$ticks" =~ ^[0-9]+$ ]] || vt_fail "no processor time in /proc/$VT_PID/stat"
+  echo "$ticks"
+}
+# Cores the program used over SECONDS of wall time; sets cores, e.g. "0.983".
+cores_over() {
+  local t0 c0 t1 c1
+  vt_alive || vt_fail "the program is not running"
+  t0=$(vt_now) c0=$(cpu_ticks)
+  sleep "$1"  # the measurement's length itself, not a wait for something
+  t1=$(vt_now) c1=$(cpu_ticks)
+  vt_alive || vt_fail "the program ended while its processor time was measured"
+  cores=$(awk -v c="$(( c1 - c0 ))" -v hz="$ticks_per_second" -v a="$t0" -v b="$t1" \
+    'BEGIN { printf "%.3f\n", c / hz / (b - a) }')
+  [[ "$cores" =~ ^[0-9]+\.[0-9]+$ ]] || vt_fail "no processor figure (\"$cores\")"
+}
+iconic() {
+  local wm_state net_state
+  wm_state=$(xprop -id "$VT_WIN" WM_STATE 2>&1 | awk '/window state:/ {print $3}')
+  net_state=$(xprop -id "$VT_WIN" _NET_WM_STATE 2>&1 | sed 's/.*= *//')
+  VT_SEEN="WM_STATE ${wm_state:-(none)}, _NET_WM_STATE \"$net_state\""
+  [[ "$wm_state" == Iconic && "$net_state" == *_NET_WM_STATE_HIDDEN* ]]
+}
+shown() {
+  local wm_state
+  wm_state=$(xprop -id "$VT_WIN" WM_STATE 2>&1 | awk '/window state:/ {print $3}')
+  VT_SEEN="WM_STATE ${wm_state:-(none)}, map state $(xwininfo -id "$VT_WIN" | awk '/Map State:/ {print $3}')"
+  [[ "$wm_state" == Normal ]] && xwininfo -id "$VT_WIN" | grep -q 'Map State: IsViewable'
+}
+wait_for() {  # SECONDS WHAT CHECK [ARGS...]
+  local limit=$1 what=$2 deadline; shift 2
+  deadline=$(( SECONDS + limit ))
+  until "$@"; do
+    (( SECONDS < deadline )) || vt_fail "not $what within $limit s ($VT_SEEN)"
+    sleep 0.1
+  done
+  vt_note "$what ($VT_SEEN)"
+}
+minimise() { xdotool windowminimize "$VT_WIN"; }
+differs_from() {  # FIRST FILE: the picture moved since FIRST
+  local d
+  d=$(vt_diff_pixels "$1" "$2" "${VT_SCREEN_W}x${VT_SCREEN_H}+0+0")
+  VT_SEEN="${d%.*} pixels changed since $1"
+  (( ${d%.*} > 500 ))
+}
+counter_reads() {  # FILE: "NN Frame/Sec" (two digits or more) at the top right
+  local text
+  text=$(vt_ocr "$1" "140x32+$(( sw - 140 ))+0" | tr -d '\n')
+  VT_SEEN="read \"$text\" at the top right"
+  [[ "$text" =~ [0-9][0-9]+frame/se ]]
+}
+
+vt_start_openbox
+vt_clock_control
+started_at=$SECONDS
+vt_start "$program"
+vt_wait_window 60
+vt_clock 1
+wait_for 30 "the window shown" shown
+xdotool windowactivate --sync "$VT_WIN"
+
+cores_over 5
+visible=$cores
+vt_note "visible: $visible cores over 5 s"
+
+minimise
+wait_for 20 "the window iconic" iconic
+# The first look starts as soon as the manager says the window is iconic; a program that
+# took a moment to see it gets two more.
+hidden=""
+for try in 1 2 3; do
+  cores_over 5
+  hidden+="$cores "
+  vt_note "minimised, look $try: $cores cores over 5 s"
+  awk -v c="$cores" 'BEGIN { exit !(c < 0.05) }' && break
+  (( try < 3 )) || vt_fail "minimised, the program still uses the processor: $hidden(cores over 5 s each)"
+done
+
+xdotool windowactivate "$VT_WIN"
+wait_for 20 "the window shown again" shown
+t_shown=$(vt_now)
+VT_SHOT="$VT_LOGS/restored.png"
+vt_shot "$VT_SHOT"
+first=$VT_SHOT
+vt_poll_shot 10 "the picture moving again" differs_from "$first"
+vt_note "the picture moved $(awk -v a="$(vt_now)" -v b="$t_shown" 'BEGIN { printf "%.1f", a - b }') s after the window was shown again"
+cores_over 5
+restored=$cores
+vt_note "restored: $restored cores over 5 s"
+vt_clock 0.2
+vt_key c
+vt_poll_shot 60 "the frame counter counting" counter_reads
+vt_clock 1
+
+# Escape, and minimised at once during the fade-out.
+t_key=$(vt_now)
+vt_key Escape
+minimise
+vt_wait_exit 20
+quit_seconds=$(awk -v a="$(vt_now)" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
+VT_SEEN="status $VT_STATUS $quit_seconds s after Escape and minimising"
+vt_note "$VT_SEEN"
+(( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape"
+awk -v t="$quit_seconds" 'BEGIN { exit !(t >= 1.0 && t <= 10.0) }' ||
+  vt_fail "ended $quit_seconds s after Escape, not about 2 s"
+vt_check_quiet
+
+vt_note "cores: visible $visible, minimised $hidden, restored $restored; $(( SECONDS - started_at )) s from start to end"
+echo "PASS"
