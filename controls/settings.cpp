@@ -72,6 +72,12 @@ constexpr bool everyRowHoldsOneField() {
     return true;
 }
 static_assert(everyRowHoldsOneField(), "settingRows has settingCount rows, each of one field");
+// Every field has a row: the record is its table pointer and settingCount fields of four
+// bytes (int or float), so a field added without a row (and without raising
+// settingCount) changes its size.
+static_assert(sizeof(int) == 4 && sizeof(float) == 4 &&
+                  sizeof(SimSettings) == sizeof(void*) + settingCount * 4,
+              "every field of SimSettings has a row in settingRows");
 
 }  // namespace
 
