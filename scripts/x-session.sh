@@ -103,6 +103,11 @@ VT_SCREEN_H=""   # px
 VT_WIN_X="" VT_WIN_Y="" VT_WIN_W="" VT_WIN_H=""  # px, set by vt_window_geometry
 VT_POINTER_X="" VT_POINTER_Y=""                # px, set by vt_pointer
 VT_WM_PID="" VT_WM_HOME=""                     # openbox, started by vt_start_openbox
+# The program's figures (px), set by vt_figures: the mouse-look reference point, the
+# window's side out of full screen, the message line's left edge, its glyphs' lower edge
+# and their height.
+VT_POINTER_REF_X="" VT_POINTER_REF_Y="" VT_WINDOWED_SIZE=""
+VT_MESSAGE_X="" VT_MESSAGE_BOTTOM="" VT_MESSAGE_GLYPH=""
 
 vt_note() { echo "-- $*"; }
 vt_now() { date +%s.%N; }
@@ -321,6 +326,32 @@ vt_screen_size() {
   VT_SCREEN_W=${BASH_REMATCH[1]} VT_SCREEN_H=${BASH_REMATCH[2]}
 }
 
+# The program's own figures, from the program that prints them (tests/e2e/figures.cpp,
+# named by VORNELT_E2E_FIGURES); read once.
+vt_figures() {
+  [[ -z "$VT_WINDOWED_SIZE" ]] || return 0
+  local program=${VORNELT_E2E_FIGURES:-} out name value
+  [[ -n "$program" && -x "$program" ]] || vt_fail "no figures program in VORNELT_E2E_FIGURES (${program:-unset})"
+  out=$("$program") || vt_fail "$program failed"
+  while read -r name value; do
+    [[ "$value" =~ ^[0-9]+$ ]] || vt_fail "$program printed \"$name $value\", not a name and a number"
+    case $name in
+      pointer_reference_x) VT_POINTER_REF_X=$value ;;
+      pointer_reference_y) VT_POINTER_REF_Y=$value ;;
+      windowed_size) VT_WINDOWED_SIZE=$value ;;
+      message_line_x) VT_MESSAGE_X=$value ;;
+      message_line_bottom) VT_MESSAGE_BOTTOM=$value ;;
+      message_glyph) VT_MESSAGE_GLYPH=$value ;;
+      *) vt_fail "$program printed a figure the session does not know: \"$name\"" ;;
+    esac
+  done <<<"$out"
+  [[ -n "$VT_POINTER_REF_X" && -n "$VT_POINTER_REF_Y" && -n "$VT_WINDOWED_SIZE" && -n "$VT_MESSAGE_X" &&
+    -n "$VT_MESSAGE_BOTTOM" && -n "$VT_MESSAGE_GLYPH" ]] || vt_fail "$program left figures out: $out"
+}
+
+# The window's _NET_WM_STATE atoms as xprop lists them (empty when it has none).
+vt_window_state() { xprop -id "$VT_WIN" _NET_WM_STATE | sed 's/.*= *//; s/.*not found.*//'; }
+
 vt_window_geometry() {
   local geo
   geo=$(xwininfo -id "$VT_WIN")
@@ -352,20 +383,44 @@ vt_wait_size() {
 
 vt_shot() { import -window root "$1" || vt_fail "screenshot $1 failed"; }
 
-vt_poll_shot() {
-  local limit=$1 what=$2; shift 2
+vt_next_shot() {
+  VT_SHOT="$VT_LOGS/shot$VT_SHOTS.png"; VT_SHOTS=$(( VT_SHOTS + 1 ))
+  vt_shot "$VT_SHOT"
+}
+
+# CHECK ARGS... tried until it holds or a try that started LIMIT or more seconds after the
+# first fails too: a slow check (text recognition on a loaded machine can take many
+# seconds) never ends the wait early. Each try starts with VT_SEEN empty.
+vt_try_until() {
+  local limit=$1; shift
   local deadline=$(( SECONDS + limit )) started
   while :; do
     started=$SECONDS
-    VT_SHOT="$VT_LOGS/shot$VT_SHOTS.png"; VT_SHOTS=$(( VT_SHOTS + 1 ))
-    vt_shot "$VT_SHOT"
     VT_SEEN=""
-    if "$@" "$VT_SHOT"; then vt_note "$what (${VT_SEEN:-no figures}; $VT_SHOT)"; return 0; fi
-    # Fails only on a screenshot taken at the deadline or later: a slow check (text
-    # recognition on a loaded machine can take many seconds) never ends the wait early.
-    (( started < deadline )) || vt_fail "no $what within $limit s (${VT_SEEN:-no figures}; $VT_SHOT)"
+    "$@" && return 0
+    (( started < deadline )) || return 1
     sleep 0.2
   done
+}
+
+vt_poll() {
+  local limit=$1 what=$2; shift 2
+  vt_try_until "$limit" "$@" || vt_fail "no $what within $limit s (${VT_SEEN:-no figures})"
+  vt_note "$what (${VT_SEEN:-no figures})"
+}
+
+vt_poll_shot() {
+  local limit=$1 what=$2; shift 2
+  vt_poll "$limit" "$what" vt_judge_shot "$@"
+}
+
+# A new screenshot judged by CHECK ARGS... FILE; VT_SEEN names the screenshot too.
+vt_judge_shot() {
+  local status=0
+  vt_next_shot
+  "$@" "$VT_SHOT" || status=$?
+  VT_SEEN="${VT_SEEN:-no figures}; $VT_SHOT"
+  return "$status"
 }
 
 vt_mean() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
@@ -411,15 +466,32 @@ vt_check_quiet() {
   diff "$VT_LOGS/files.before" "$VT_LOGS/files.after" >&2 || vt_fail "the working directory changed"
 }
 
-# shellcheck disable=SC2120  # SECONDS is optional; most callers take the default
-vt_quit_and_check() {
-  local t_key t_end
+vt_escape() {
+  local t_key
   [[ -z "$VT_CLOCK_FILE" ]] || vt_clock 1  # the fade-out runs on the program's clock
   t_key=$(vt_now)
   vt_key Escape
+  if (( $# > 1 )); then "${@:2}"; fi
   vt_wait_exit "${1:-30}"
-  t_end=$(vt_now)
-  VT_QUIT_SECONDS=$(awk -v a="$t_end" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
+  VT_QUIT_SECONDS=$(awk -v a="$(vt_now)" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
+}
+
+vt_ended_quietly() {
+  local out err changed=""
+  out=$(wc -c <"$VT_LOGS/stdout") err=$(wc -c <"$VT_LOGS/stderr")
+  if [[ -n "$VT_DIR" ]]; then
+    (cd "$VT_DIR" && ls -lA --time-style=full-iso && stat -c %y .) >"$VT_LOGS/files.after"
+    diff "$VT_LOGS/files.before" "$VT_LOGS/files.after" >"$VT_LOGS/files.diff" || changed=1
+  fi
+  VT_SEEN="status $VT_STATUS $VT_QUIT_SECONDS s after Escape; printed $out + $err bytes (stdout + stderr)"
+  [[ -z "$VT_DIR" ]] || VT_SEEN+="; working directory ${changed:+changed}${changed:-unchanged}"
+  if (( VT_STATUS != 0 || out != 0 || err != 0 )) || [[ -n "$changed" ]]; then return 1; fi
+  (( $# < 2 )) || awk -v t="$VT_QUIT_SECONDS" -v lo="$1" -v hi="$2" 'BEGIN { exit !(t >= lo && t <= hi) }'
+}
+
+# shellcheck disable=SC2120  # SECONDS is optional; most callers take the default
+vt_quit_and_check() {
+  vt_escape "${1:-30}"
   VT_SEEN="ended $VT_QUIT_SECONDS s after Escape"
   (( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape"
   vt_check_quiet
@@ -474,19 +546,12 @@ VT_ROWS_START=${VT_ROWS_START:-0}
 vt_row() {
   local name=$1 limit=$2
   shift 2
-  local deadline=$(( SECONDS + limit )) started
-  while :; do
-    started=$SECONDS
-    VT_SEEN=""
-    if "$@"; then
-      echo "row ok   | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
-      return 0
-    fi
-    (( started < deadline )) || break
-    sleep 0.2
-  done
-  echo "row FAIL | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
-  VT_ROWS_FAILED+=("$name")
+  if vt_try_until "$limit" "$@"; then
+    echo "row ok   | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
+  else
+    echo "row FAIL | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
+    VT_ROWS_FAILED+=("$name")
+  fi
 }
 
 vt_rows_verdict() {
