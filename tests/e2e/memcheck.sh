@@ -76,9 +76,8 @@ wait_frames 2 "help"
 vt_key r
 wait_frames 1 "reset"
 
-vt_key Escape
-vt_wait_exit 300
-vt_note "ended with status $VT_STATUS after $(( SECONDS - started )) s"
+vt_escape 300
+vt_note "ended with status $VT_STATUS $VT_QUIT_SECONDS s after Escape, $(( SECONDS - started )) s after the start"
 grep -q 'ERROR SUMMARY' "$log" || failed "memcheck wrote no summary"
 (( VT_STATUS != 99 )) || failed "memcheck found errors"
 (( VT_STATUS == 0 )) || failed "exit status $VT_STATUS after Escape"
