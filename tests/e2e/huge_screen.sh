@@ -13,9 +13,8 @@ program=$1 grab=$2
 export MESA_DEBUG=1
 
 vt_screen_size
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
-(( sw > 16384 )) || vt_fail "the screen is ${sw}x${sh}; this test wants one wider than 16384 (VORNELT_XVFB_SCREEN)"
-half=$(( sw / 2 ))
+(( VT_SCREEN_W > 16384 )) || vt_fail "the screen is ${VT_SCREEN_W}x${VT_SCREEN_H}; this test wants one wider than 16384 (VORNELT_XVFB_SCREEN)"
+half=$(( VT_SCREEN_W / 2 ))
 
 # ImageMagick refuses pictures over 16K wide: the screen is read in two halves and each
 # measured on its own. Sets white and lit: the fractions of the screen that are white
@@ -23,9 +22,9 @@ half=$(( sw / 2 ))
 measure() {
   local left="$VT_LOGS/shot$VT_SHOTS-left.ppm" right="$VT_LOGS/shot$VT_SHOTS-right.ppm"
   VT_SHOTS=$(( VT_SHOTS + 1 ))
-  "$grab" "${half}x${sh}+0+0" "$left" || vt_fail "cannot read the left half of the screen"
-  "$grab" "${half}x${sh}+${half}+0" "$right" || vt_fail "cannot read the right half of the screen"
-  local whole="${half}x${sh}+0+0"
+  "$grab" "${half}x${VT_SCREEN_H}+0+0" "$left" || vt_fail "cannot read the left half of the screen"
+  "$grab" "${half}x${VT_SCREEN_H}+${half}+0" "$right" || vt_fail "cannot read the right half of the screen"
+  local whole="${half}x${VT_SCREEN_H}+0+0"
   read -r white lit < <(awk -v wl="$(vt_bright_fraction "$left" "$whole" 90)" \
       -v wr="$(vt_bright_fraction "$right" "$whole" 90)" -v ll="$(vt_bright_fraction "$left" "$whole" 20)" \
       -v lr="$(vt_bright_fraction "$right" "$whole" 20)" 'BEGIN { printf "%.6f %.6f\n", (wl + wr) / 2, (ll + lr) / 2 }')
@@ -55,8 +54,8 @@ lit_above() {  # LIMIT WHAT
 
 vt_start "$program"
 vt_wait_window
-vt_wait_size "$sw" "$sh" 60
-vt_note "full screen at ${sw}x${sh}"
+vt_wait_size "$VT_SCREEN_W" "$VT_SCREEN_H" 60
+vt_note "full screen at ${VT_SCREEN_W}x${VT_SCREEN_H}"
 
 # The cloud first, plainly drawn: some lit pixels, no white wash.
 vt_poll 60 "cloud" lit_above 0.0002 "before hyperspace"

@@ -22,8 +22,7 @@ vt_start "$program"
 vt_wait_window
 vt_screen_size
 vt_figures
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
-vt_wait_size "$sw" "$sh" 60
+vt_wait_size "$VT_SCREEN_W" "$VT_SCREEN_H" 60
 vt_key f
 vt_wait_size "$VT_WINDOWED_SIZE" "$VT_WINDOWED_SIZE"
 
@@ -58,16 +57,16 @@ vt_key r
 xdotool windowsize "$VT_WIN" "$VT_WINDOWED_SIZE" "$VT_WINDOWED_SIZE"
 vt_wait_size "$VT_WINDOWED_SIZE" "$VT_WINDOWED_SIZE"
 vt_key f
-vt_wait_size "$sw" "$sh" 60
+vt_wait_size "$VT_SCREEN_W" "$VT_SCREEN_H" 60
 
 # The cloud in the centre of the screen, right of the title's column; the empty part of
 # the cycle lasts two seconds, so it comes within a minute. A washed-out screen fails at
 # once.
-centre=400x400+$(( sw / 2 - 200 ))+$(( sh / 2 - 200 ))
+centre=400x400+$(( VT_SCREEN_W / 2 - 200 ))+$(( VT_SCREEN_H / 2 - 200 ))
 normal_picture() {  # FILE
   local lit white
   lit=$(vt_bright_fraction "$1" "$centre" 20)
-  white=$(vt_bright_fraction "$1" "${sw}x${sh}+0+0" 90)
+  white=$(vt_bright_fraction "$1" "${VT_SCREEN_W}x${VT_SCREEN_H}+0+0" 90)
   VT_SEEN="cloud lit fraction $lit, white $white"
   awk -v w="$white" 'BEGIN { exit !(w > 0.2) }' && failed "the screen is washed out after the storm ($white white, $1)"
   awk -v f="$lit" 'BEGIN { exit !(f > 0.002) }'

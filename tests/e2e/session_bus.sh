@@ -35,7 +35,6 @@ stop_service() {
 }
 trap 'stop_service; vt_bus_stop; rm -rf "$work"' EXIT
 vt_screen_size
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 
 # --- The service
 
@@ -129,7 +128,7 @@ elapsed() { awk -v a="$(vt_now)" -v b="$1" 'BEGIN { printf "%.1f", a - b }'; }
 first_picture() {  # lit pixels on the screen (the title, the first message), soon enough
   local lit at
   vt_next_shot
-  lit=$(vt_bright_fraction "$VT_SHOT" "${sw}x${sh}+0+0")
+  lit=$(vt_bright_fraction "$VT_SHOT" "${VT_SCREEN_W}x${VT_SCREEN_H}+0+0")
   at=$(elapsed "$t_start")
   VT_SEEN="lit fraction $lit, $at s after the start ($VT_SHOT)"
   awk -v f="$lit" -v t="$at" 'BEGIN { exit !(f > 0.0002 && t <= 20) }'
@@ -139,7 +138,7 @@ plays() {  # the picture moves: two screenshots half a second apart differ, the 
   vt_next_shot; first=$VT_SHOT
   sleep 0.5
   vt_next_shot
-  changed=$(vt_diff_pixels "$first" "$VT_SHOT" "${sw}x${sh}+0+0")
+  changed=$(vt_diff_pixels "$first" "$VT_SHOT" "${VT_SCREEN_W}x${VT_SCREEN_H}+0+0")
   VT_SEEN="$changed pixels changed between $first and $VT_SHOT"
   vt_alive || { VT_SEEN+="; the program has ended"; return 1; }
   (( ${changed%.*} > 200 ))
@@ -149,11 +148,11 @@ window_size() {
   VT_SEEN="the program has ended"
   vt_alive || return 1
   vt_window_geometry 2>/dev/null || true
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${sw}x${sh} screen"
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen"
   [[ -n "$VT_WIN_W" && -n "$VT_WIN_H" ]]
 }
-full_screen() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" == "$sw x $sh" ]]; }
-windowed() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" != "$sw x $sh" ]]; }
+full_screen() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" == "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
+windowed() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" != "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
 full_screen_and_plays() { full_screen && plays; }
 ended_quietly() {
   local status=0

@@ -17,11 +17,10 @@ count=$(xwininfo -root -children | grep -c '"Vornelt"' || true)
 
 # Full screen: the window takes the screen's size, at (0,0) or (1,1) without a window manager.
 vt_screen_size
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 full_screen() {
   vt_window_geometry
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} at ($VT_WIN_X,$VT_WIN_Y) on a ${sw}x${sh} screen"
-  [[ "$VT_WIN_W x $VT_WIN_H" == "$sw x $sh" && ( "$VT_WIN_X,$VT_WIN_Y" == 0,0 || "$VT_WIN_X,$VT_WIN_Y" == 1,1 ) ]]
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} at ($VT_WIN_X,$VT_WIN_Y) on a ${VT_SCREEN_W}x${VT_SCREEN_H} screen"
+  [[ "$VT_WIN_W x $VT_WIN_H" == "$VT_SCREEN_W x $VT_SCREEN_H" && ( "$VT_WIN_X,$VT_WIN_Y" == 0,0 || "$VT_WIN_X,$VT_WIN_Y" == 1,1 ) ]]
 }
 vt_poll 30 "full-screen window" full_screen
 
@@ -31,8 +30,8 @@ vt_poll 30 "full-screen window" full_screen
 vt_figures
 below=$(( VT_MESSAGE_BOTTOM + VT_MESSAGE_GLYPH ))
 title_row() {
-  convert "$1" -crop "150x$((sh - below))+$((sw * 5 / 100))+$below" +repage -colorspace Gray \
-    -scale "1x$((sh - below))!" -depth 16 txt:- | awk -F'[,: ]+' -v below="$below" 'NR > 1 { v = $0;
+  convert "$1" -crop "150x$((VT_SCREEN_H - below))+$((VT_SCREEN_W * 5 / 100))+$below" +repage -colorspace Gray \
+    -scale "1x$((VT_SCREEN_H - below))!" -depth 16 txt:- | awk -F'[,: ]+' -v below="$below" 'NR > 1 { v = $0;
       sub(/.*gray\(/, "", v); sub(/[%)].*/, "", v); if (v + 0 > best) { best = v + 0; row = $2 } }
       END { print row + below }'
 }
@@ -47,11 +46,11 @@ title_near() {  # LOW HIGH FILE: the title's row lies between LOW and HIGH
   (( row >= $1 && row <= $2 ))
 }
 vt_clock 1 1
-vt_poll_shot 60 "title at one second" title_near "$below" $(( sh / 8 + 20 ))
+vt_poll_shot 60 "title at one second" title_near "$below" $(( VT_SCREEN_H / 8 + 20 ))
 first=$VT_SHOT
 vt_clock 1 4
-vt_poll_shot 60 "title at four seconds" title_near $(( sh / 2 - 60 )) $(( sh / 2 + 20 ))
-d=$(vt_diff_pixels "$first" "$VT_SHOT" "${sw}x${sh}+0+0")
+vt_poll_shot 60 "title at four seconds" title_near $(( VT_SCREEN_H / 2 - 60 )) $(( VT_SCREEN_H / 2 + 20 ))
+d=$(vt_diff_pixels "$first" "$VT_SHOT" "${VT_SCREEN_W}x${VT_SCREEN_H}+0+0")
 VT_SEEN="$d pixels changed between $first and $VT_SHOT"
 (( ${d%.*} > 200 )) || vt_fail "the picture did not change between one and four seconds"
 vt_note "$VT_SEEN"

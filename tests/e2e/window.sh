@@ -11,7 +11,6 @@ vt_start "$program"
 vt_wait_window 60
 vt_screen_size
 vt_figures
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 reference="pointer at the reference point ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)"
 
 pointer_at_reference() {
@@ -20,15 +19,15 @@ pointer_at_reference() {
   (( VT_POINTER_X == VT_POINTER_REF_X && VT_POINTER_Y == VT_POINTER_REF_Y ))
 }
 
-vt_wait_size "$sw" "$sh"
+vt_wait_size "$VT_SCREEN_W" "$VT_SCREEN_H"
 vt_poll 10 "$reference at start-up" pointer_at_reference
 for round in 1 2; do
   vt_key f
   vt_wait_size "$VT_WINDOWED_SIZE" "$VT_WINDOWED_SIZE"
   vt_note "round $round: a ${VT_WINDOWED_SIZE}x$VT_WINDOWED_SIZE window"
   vt_key f
-  vt_wait_size "$sw" "$sh"
-  vt_note "round $round: full screen again (${sw}x${sh})"
+  vt_wait_size "$VT_SCREEN_W" "$VT_SCREEN_H"
+  vt_note "round $round: full screen again (${VT_SCREEN_W}x${VT_SCREEN_H})"
   vt_poll 10 "$reference in round $round" pointer_at_reference
 done
 vt_quit_and_check 30

@@ -21,7 +21,6 @@ program=$1 cursor_probe=$2
 
 [[ -x "$cursor_probe" ]] || vt_fail "no cursor probe at $cursor_probe"
 vt_screen_size
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 vt_figures
 # The picture below the message line (and a glyph's height of room under it) is judged.
 below=$(( VT_MESSAGE_BOTTOM + VT_MESSAGE_GLYPH ))
@@ -34,18 +33,18 @@ full_screen() {
   vt_window_geometry
   local state
   state=$(vt_window_state)
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y} on the ${sw}x${sh} screen, state \"$state\""
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen, state \"$state\""
   [[ "$state" == *_NET_WM_STATE_FULLSCREEN* &&
-    "$VT_WIN_W x $VT_WIN_H +$VT_WIN_X +$VT_WIN_Y" == "$sw x $sh +0 +0" ]]
+    "$VT_WIN_W x $VT_WIN_H +$VT_WIN_X +$VT_WIN_Y" == "$VT_SCREEN_W x $VT_SCREEN_H +0 +0" ]]
 }
 windowed() {  # the windowed size, wholly on screen, no longer full screen
   vt_window_geometry
   local state
   state=$(vt_window_state)
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y} on the ${sw}x${sh} screen, state \"$state\""
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen, state \"$state\""
   [[ "$state" != *_NET_WM_STATE_FULLSCREEN* &&
     "$VT_WIN_W x $VT_WIN_H" == "$VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE" ]] &&
-    (( VT_WIN_X >= 0 && VT_WIN_Y >= 0 && VT_WIN_X + VT_WIN_W <= sw && VT_WIN_Y + VT_WIN_H <= sh ))
+    (( VT_WIN_X >= 0 && VT_WIN_Y >= 0 && VT_WIN_X + VT_WIN_W <= VT_SCREEN_W && VT_WIN_Y + VT_WIN_H <= VT_SCREEN_H ))
 }
 # The hint that asks a compositing manager to leave the window alone: on (CARDINAL 1)
 # while full screen, absent in a window.
@@ -115,10 +114,10 @@ cloud_centred() {  # a lit cloud whose centre is within a fifth of the window of
 # screen squeezed in, 0.05 stretched across, 0.2 turned by a nudge of the mouse).
 as_in_full_screen() {  # FULL_SCREEN_SHOT
   cloud_centred || return 1
-  local seen=$VT_SEEN side=$sh ncc
+  local seen=$VT_SEEN side=$VT_SCREEN_H ncc
   convert "$VT_SHOT" -crop "${VT_WIN_W}x$(( VT_WIN_H - below ))+$VT_WIN_X+$(( VT_WIN_Y + below ))" +repage \
     -colorspace Gray -blur 0x3 "$VT_LOGS/window.png"
-  convert "$1" -crop "${side}x${side}+$(( (sw - side) / 2 ))+0" +repage -resize "${VT_WIN_W}x${VT_WIN_H}!" \
+  convert "$1" -crop "${side}x${side}+$(( (VT_SCREEN_W - side) / 2 ))+0" +repage -resize "${VT_WIN_W}x${VT_WIN_H}!" \
     -crop "${VT_WIN_W}x$(( VT_WIN_H - below ))+0+$below" +repage -colorspace Gray -blur 0x3 "$VT_LOGS/expected.png"
   ncc=$(compare -metric NCC "$VT_LOGS/window.png" "$VT_LOGS/expected.png" null: 2>&1 || true)
   VT_SEEN="$seen; correlation $ncc with the centre of the full-screen picture $1"
