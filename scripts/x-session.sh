@@ -4,6 +4,16 @@
 # screenshots of the whole screen (ImageMagick). Used by the end-to-end tests and by
 # the headless demo of run.sh.
 #
+# A new end-to-end test is one script and one CMake line: tests/e2e/NAME.sh, which
+# sources this file and is run as "NAME.sh PROGRAM [TOOL...]", and
+#   vornelt_e2e_test(NAME name [SCREEN WxHxD] [RUNNER xvfb|mutter] [TOOLS target...] ...)
+# in tests/e2e/CMakeLists.txt (the screen, the runner, the tools passed after the
+# program, the time limit, the clock). Under a window manager the script calls
+# vt_start_openbox before vt_start (or the test says RUNNER mutter), reads the program's
+# figures with vt_figures, judges with vt_row rows and vt_rows_verdict, and ends with
+#   vt_escape; vt_row "Escape: ..." 0 vt_ended_quietly 1 10
+# (tests/e2e/window_manager.sh is one such test).
+#
 # Session
 #   vt_start PROGRAM [nofont]     copy PROGRAM (and font.bmp beside it, unless "nofont")
 #                                 into a scratch folder and start it there; sets VT_DIR,
@@ -18,9 +28,17 @@
 #                                 functions below work on it. For a program that must run
 #                                 from where it lies (an installed launcher)
 #   vt_start_openbox              start openbox and wait until it manages the screen; ends with the script
+#   vt_figures                    the program's own figures, printed by the program named by
+#                                 VORNELT_E2E_FIGURES (tests/e2e/figures.cpp; the CMake
+#                                 function sets it): sets VT_POINTER_REF_X, VT_POINTER_REF_Y
+#                                 (the mouse-look reference point), VT_WINDOWED_SIZE (the
+#                                 window's side out of full screen), VT_MESSAGE_X,
+#                                 VT_MESSAGE_BOTTOM, VT_MESSAGE_GLYPH (the message line's left
+#                                 edge, its glyphs' lower edge and height); px; read once
 #   vt_wait_window [SECONDS]      wait until its window exists; sets VT_WIN
 #   vt_screen_size                the screen's size; sets VT_SCREEN_W, VT_SCREEN_H (px)
 #   vt_wait_size W H [SECONDS]    wait until the window VT_WIN is W x H pixels
+#   vt_window_state               print the window's _NET_WM_STATE atoms (empty without any)
 #   vt_window_geometry            the window VT_WIN's position on the screen and size (px):
 #                                 sets VT_WIN_X, VT_WIN_Y, VT_WIN_W, VT_WIN_H
 #   vt_pointer                    the pointer in the window's coordinates (px): sets
@@ -29,9 +47,17 @@
 #   vt_wait_exit [SECONDS]        wait for the program to end; sets VT_STATUS, clears VT_PID
 #   vt_check_quiet                the program printed nothing and wrote no file (in
 #                                 vt_start's folder; after vt_start_command, output only)
-#   vt_quit_and_check [SECONDS]   Escape, then the program must end within SECONDS (30) with
-#                                 status 0 and vt_check_quiet must hold; sets VT_QUIT_SECONDS
+#   vt_escape [SECONDS [COMMAND [ARGS...]]]
+#                                 Escape (the program's clock, if the test holds it, runs
+#                                 on), COMMAND ARGS... at once after the key, then wait up to
+#                                 SECONDS (30) for the end; sets VT_STATUS and VT_QUIT_SECONDS
 #                                 (seconds from the key to the end)
+#   vt_ended_quietly [MIN MAX]    a check (for vt_row, or "|| vt_fail"): after vt_escape, status
+#                                 0, nothing printed, the working folder unchanged, and, with
+#                                 MIN and MAX, the end MIN to MAX seconds after the key; puts
+#                                 all of it in VT_SEEN
+#   vt_quit_and_check [SECONDS]   vt_escape, then fail at once unless the status is 0 and
+#                                 vt_check_quiet holds
 #   vt_clock_control              run the next vt_start's program on the test's own clock:
 #                                 preloads $VORNELT_E2E_CLOCK (after $E2E_PRELOAD_FIRST, the
 #                                 sanitizer's runtime) through VT_WRAPPER, held at its start
@@ -48,7 +74,10 @@
 #                                 and VT_BUS_DIR. The caller ends it with vt_bus_stop (in its
 #                                 own EXIT trap, set before vt_start)
 #   vt_bus_stop                   end the private bus, if one runs, and remove its folder
-# Rows (a table of checks, each printed with the figures it saw)
+# Polls and rows (a CHECK puts the figures it judged by into VT_SEEN, emptied before each try)
+#   vt_poll SECONDS WHAT CHECK [ARGS...]
+#                                 CHECK ARGS... polled until it holds; fails the test once a
+#                                 try that started SECONDS or more after the first fails too
 #   vt_row NAME SECONDS CHECK [ARGS...]
 #                                 CHECK ARGS... polled until it holds, failing once a try
 #                                 that started SECONDS or more after the first fails too;
@@ -57,12 +86,11 @@
 #   vt_rows_verdict               vt_fail naming the rows that failed, or print PASS
 # Pictures
 #   vt_shot FILE                  screenshot of the whole screen
+#   vt_next_shot                  the next screenshot in the logs ($VT_LOGS/shotN.png, N counted
+#                                 in VT_SHOTS); sets VT_SHOT
 #   vt_poll_shot SECONDS WHAT CHECK [ARGS...]
-#                                 take screenshots ($VT_LOGS/shotN.png, N counted in VT_SHOTS)
-#                                 until CHECK ARGS... FILE succeeds; fails once a screenshot
-#                                 taken SECONDS or more after the start fails too; sets
-#                                 VT_SHOT to the last one. CHECK puts the figures it judged by
-#                                 into VT_SEEN
+#                                 vt_poll of a new screenshot each try (vt_next_shot), judged
+#                                 by CHECK ARGS... FILE; VT_SHOT is the last one
 #   vt_mean FILE WxH+X+Y          mean grey level (0..1) of a rectangle of a screenshot
 #   vt_bright_fraction FILE WxH+X+Y [PERCENT]
 #                                 fraction of the rectangle's pixels above PERCENT (30) grey
@@ -81,8 +109,9 @@
 #
 # Variables: VT_DIR (the scratch folder the program runs in), VT_LOGS (its stdout, stderr
 # and the screenshots), VT_PID, VT_WIN, VT_STATUS, VT_SHOT, VT_SHOTS, VT_SEEN,
-# VT_QUIT_SECONDS, VT_CLOCK_FILE, VT_SCREEN_W, VT_SCREEN_H, VT_WM_PID, VT_WM_HOME (openbox's
-# process and folder) as above; VT_WRAPPER and
+# VT_QUIT_SECONDS, VT_CLOCK_FILE, VT_SCREEN_W, VT_SCREEN_H, VT_WIN_X, VT_WIN_Y, VT_WIN_W,
+# VT_WIN_H, VT_POINTER_X, VT_POINTER_Y, the figures of vt_figures, VT_WM_PID, VT_WM_HOME
+# (openbox's process and folder) as above; VT_WRAPPER and
 # VT_KEEP_LOGS (set by the caller: never remove the logs).
 
 VT_DIR=""
@@ -103,6 +132,11 @@ VT_SCREEN_H=""   # px
 VT_WIN_X="" VT_WIN_Y="" VT_WIN_W="" VT_WIN_H=""  # px, set by vt_window_geometry
 VT_POINTER_X="" VT_POINTER_Y=""                # px, set by vt_pointer
 VT_WM_PID="" VT_WM_HOME=""                     # openbox, started by vt_start_openbox
+# The program's figures (px), set by vt_figures: the mouse-look reference point, the
+# window's side out of full screen, the message line's left edge, its glyphs' lower edge
+# and their height.
+VT_POINTER_REF_X="" VT_POINTER_REF_Y="" VT_WINDOWED_SIZE=""
+VT_MESSAGE_X="" VT_MESSAGE_BOTTOM="" VT_MESSAGE_GLYPH=""
 
 vt_note() { echo "-- $*"; }
 vt_now() { date +%s.%N; }
@@ -321,6 +355,32 @@ vt_screen_size() {
   VT_SCREEN_W=${BASH_REMATCH[1]} VT_SCREEN_H=${BASH_REMATCH[2]}
 }
 
+# The program's own figures, from the program that prints them (tests/e2e/figures.cpp,
+# named by VORNELT_E2E_FIGURES); read once.
+vt_figures() {
+  [[ -z "$VT_WINDOWED_SIZE" ]] || return 0
+  local program=${VORNELT_E2E_FIGURES:-} out name value
+  [[ -n "$program" && -x "$program" ]] || vt_fail "no figures program in VORNELT_E2E_FIGURES (${program:-unset})"
+  out=$("$program") || vt_fail "$program failed"
+  while read -r name value; do
+    [[ "$value" =~ ^[0-9]+$ ]] || vt_fail "$program printed \"$name $value\", not a name and a number"
+    case $name in
+      pointer_reference_x) VT_POINTER_REF_X=$value ;;
+      pointer_reference_y) VT_POINTER_REF_Y=$value ;;
+      windowed_size) VT_WINDOWED_SIZE=$value ;;
+      message_line_x) VT_MESSAGE_X=$value ;;
+      message_line_bottom) VT_MESSAGE_BOTTOM=$value ;;
+      message_glyph) VT_MESSAGE_GLYPH=$value ;;
+      *) vt_fail "$program printed a figure the session does not know: \"$name\"" ;;
+    esac
+  done <<<"$out"
+  [[ -n "$VT_POINTER_REF_X" && -n "$VT_POINTER_REF_Y" && -n "$VT_WINDOWED_SIZE" && -n "$VT_MESSAGE_X" &&
+    -n "$VT_MESSAGE_BOTTOM" && -n "$VT_MESSAGE_GLYPH" ]] || vt_fail "$program left figures out: $out"
+}
+
+# The window's _NET_WM_STATE atoms as xprop lists them (empty when it has none).
+vt_window_state() { xprop -id "$VT_WIN" _NET_WM_STATE | sed 's/.*= *//; s/.*not found.*//'; }
+
 vt_window_geometry() {
   local geo
   geo=$(xwininfo -id "$VT_WIN")
@@ -352,20 +412,44 @@ vt_wait_size() {
 
 vt_shot() { import -window root "$1" || vt_fail "screenshot $1 failed"; }
 
-vt_poll_shot() {
-  local limit=$1 what=$2; shift 2
+vt_next_shot() {
+  VT_SHOT="$VT_LOGS/shot$VT_SHOTS.png"; VT_SHOTS=$(( VT_SHOTS + 1 ))
+  vt_shot "$VT_SHOT"
+}
+
+# CHECK ARGS... tried until it holds or a try that started LIMIT or more seconds after the
+# first fails too: a slow check (text recognition on a loaded machine can take many
+# seconds) never ends the wait early. Each try starts with VT_SEEN empty.
+vt_try_until() {
+  local limit=$1; shift
   local deadline=$(( SECONDS + limit )) started
   while :; do
     started=$SECONDS
-    VT_SHOT="$VT_LOGS/shot$VT_SHOTS.png"; VT_SHOTS=$(( VT_SHOTS + 1 ))
-    vt_shot "$VT_SHOT"
     VT_SEEN=""
-    if "$@" "$VT_SHOT"; then vt_note "$what (${VT_SEEN:-no figures}; $VT_SHOT)"; return 0; fi
-    # Fails only on a screenshot taken at the deadline or later: a slow check (text
-    # recognition on a loaded machine can take many seconds) never ends the wait early.
-    (( started < deadline )) || vt_fail "no $what within $limit s (${VT_SEEN:-no figures}; $VT_SHOT)"
+    "$@" && return 0
+    (( started < deadline )) || return 1
     sleep 0.2
   done
+}
+
+vt_poll() {
+  local limit=$1 what=$2; shift 2
+  vt_try_until "$limit" "$@" || vt_fail "no $what within $limit s (${VT_SEEN:-no figures})"
+  vt_note "$what (${VT_SEEN:-no figures})"
+}
+
+vt_poll_shot() {
+  local limit=$1 what=$2; shift 2
+  vt_poll "$limit" "$what" vt_judge_shot "$@"
+}
+
+# A new screenshot judged by CHECK ARGS... FILE; VT_SEEN names the screenshot too.
+vt_judge_shot() {
+  local status=0
+  vt_next_shot
+  "$@" "$VT_SHOT" || status=$?
+  VT_SEEN="${VT_SEEN:-no figures}; $VT_SHOT"
+  return "$status"
 }
 
 vt_mean() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
@@ -411,15 +495,32 @@ vt_check_quiet() {
   diff "$VT_LOGS/files.before" "$VT_LOGS/files.after" >&2 || vt_fail "the working directory changed"
 }
 
-# shellcheck disable=SC2120  # SECONDS is optional; most callers take the default
-vt_quit_and_check() {
-  local t_key t_end
+vt_escape() {
+  local t_key
   [[ -z "$VT_CLOCK_FILE" ]] || vt_clock 1  # the fade-out runs on the program's clock
   t_key=$(vt_now)
   vt_key Escape
+  if (( $# > 1 )); then "${@:2}"; fi
   vt_wait_exit "${1:-30}"
-  t_end=$(vt_now)
-  VT_QUIT_SECONDS=$(awk -v a="$t_end" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
+  VT_QUIT_SECONDS=$(awk -v a="$(vt_now)" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
+}
+
+vt_ended_quietly() {
+  local out err changed=""
+  out=$(wc -c <"$VT_LOGS/stdout") err=$(wc -c <"$VT_LOGS/stderr")
+  if [[ -n "$VT_DIR" ]]; then
+    (cd "$VT_DIR" && ls -lA --time-style=full-iso && stat -c %y .) >"$VT_LOGS/files.after"
+    diff "$VT_LOGS/files.before" "$VT_LOGS/files.after" >"$VT_LOGS/files.diff" || changed=1
+  fi
+  VT_SEEN="status $VT_STATUS $VT_QUIT_SECONDS s after Escape; printed $out + $err bytes (stdout + stderr)"
+  [[ -z "$VT_DIR" ]] || VT_SEEN+="; working directory ${changed:+changed}${changed:-unchanged}"
+  if (( VT_STATUS != 0 || out != 0 || err != 0 )) || [[ -n "$changed" ]]; then return 1; fi
+  (( $# < 2 )) || awk -v t="$VT_QUIT_SECONDS" -v lo="$1" -v hi="$2" 'BEGIN { exit !(t >= lo && t <= hi) }'
+}
+
+# shellcheck disable=SC2120  # SECONDS is optional; most callers take the default
+vt_quit_and_check() {
+  vt_escape "${1:-30}"
   VT_SEEN="ended $VT_QUIT_SECONDS s after Escape"
   (( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape"
   vt_check_quiet
@@ -474,19 +575,12 @@ VT_ROWS_START=${VT_ROWS_START:-0}
 vt_row() {
   local name=$1 limit=$2
   shift 2
-  local deadline=$(( SECONDS + limit )) started
-  while :; do
-    started=$SECONDS
-    VT_SEEN=""
-    if "$@"; then
-      echo "row ok   | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
-      return 0
-    fi
-    (( started < deadline )) || break
-    sleep 0.2
-  done
-  echo "row FAIL | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
-  VT_ROWS_FAILED+=("$name")
+  if vt_try_until "$limit" "$@"; then
+    echo "row ok   | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
+  else
+    echo "row FAIL | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
+    VT_ROWS_FAILED+=("$name")
+  fi
 }
 
 vt_rows_verdict() {

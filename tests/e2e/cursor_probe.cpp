@@ -7,22 +7,14 @@
 
 #include <cstdio>
 
+#include "x_probe.h"
+
 int main() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "cursor_probe: cannot open the display\n");
-        return 2;
-    }
-    int eventBase = 0, errorBase = 0;
-    if (!XFixesQueryExtension(display, &eventBase, &errorBase)) {
-        std::fprintf(stderr, "cursor_probe: no XFixes extension\n");
-        return 2;
-    }
+    using namespace vornelt_probe;
+    Display* display = openDisplay("cursor_probe");
+    requireExtension(display, XFixesQueryExtension, "cursor_probe", "XFixes");
     XFixesCursorImage* image = XFixesGetCursorImage(display);
-    if (!image) {
-        std::fprintf(stderr, "cursor_probe: no cursor image\n");
-        return 2;
-    }
+    if (!image) giveUp("cursor_probe", "no cursor image");
     long visible = 0;
     const long count = static_cast<long>(image->width) * image->height;
     for (long i = 0; i < count; ++i) {

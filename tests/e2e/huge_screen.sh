@@ -13,23 +13,23 @@ program=$1 grab=$2
 export MESA_DEBUG=1
 
 vt_screen_size
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
-(( sw > 16384 )) || vt_fail "the screen is ${sw}x${sh}; this test wants one wider than 16384 (VORNELT_XVFB_SCREEN)"
-half=$(( sw / 2 ))
+(( VT_SCREEN_W > 16384 )) || vt_fail "the screen is ${VT_SCREEN_W}x${VT_SCREEN_H}; this test wants one wider than 16384 (VORNELT_XVFB_SCREEN)"
+half=$(( VT_SCREEN_W / 2 ))
 
 # ImageMagick refuses pictures over 16K wide: the screen is read in two halves and each
-# measured on its own. Prints the fractions of the screen that are white (grey above
-# 90%) and lit (above 20%).
-n=0
+# measured on its own. Sets white and lit: the fractions of the screen that are white
+# (grey above 90%) and lit (above 20%).
 measure() {
-  local left="$VT_LOGS/shot$n-left.ppm" right="$VT_LOGS/shot$n-right.ppm"
-  n=$((n + 1))
-  "$grab" "${half}x${sh}+0+0" "$left" || vt_fail "cannot read the left half of the screen"
-  "$grab" "${half}x${sh}+${half}+0" "$right" || vt_fail "cannot read the right half of the screen"
-  local whole="${half}x${sh}+0+0"
-  awk -v wl="$(vt_bright_fraction "$left" "$whole" 90)" -v wr="$(vt_bright_fraction "$right" "$whole" 90)" \
-      -v ll="$(vt_bright_fraction "$left" "$whole" 20)" -v lr="$(vt_bright_fraction "$right" "$whole" 20)" \
-      'BEGIN { printf "%.6f %.6f\n", (wl + wr) / 2, (ll + lr) / 2 }'
+  local left="$VT_LOGS/shot$VT_SHOTS-left.ppm" right="$VT_LOGS/shot$VT_SHOTS-right.ppm"
+  VT_SHOTS=$(( VT_SHOTS + 1 ))
+  "$grab" "${half}x${VT_SCREEN_H}+0+0" "$left" || vt_fail "cannot read the left half of the screen"
+  "$grab" "${half}x${VT_SCREEN_H}+${half}+0" "$right" || vt_fail "cannot read the right half of the screen"
+  local whole="${half}x${VT_SCREEN_H}+0+0"
+  read -r white lit < <(awk -v wl="$(vt_bright_fraction "$left" "$whole" 90)" \
+      -v wr="$(vt_bright_fraction "$right" "$whole" 90)" -v ll="$(vt_bright_fraction "$left" "$whole" 20)" \
+      -v lr="$(vt_bright_fraction "$right" "$whole" 20)" 'BEGIN { printf "%.6f %.6f\n", (wl + wr) / 2, (ll + lr) / 2 }')
+  [[ -n "$lit" ]] || vt_fail "no figures from $left and $right"
+  VT_SHOT=$left
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 mesa_errors() { grep -c 'Mesa: User error' "$VT_LOGS/stderr" || true; }
@@ -43,44 +43,34 @@ judge() {
   (( $(mesa_errors) == 0 )) || vt_fail "$what: GL errors: $(head -c 400 "$VT_LOGS/stderr")"
   return 0
 }
+# A new picture, judged (a wash fails at once): holds once more than LIMIT of the screen
+# is lit.
+lit_above() {  # LIMIT WHAT
+  measure
+  judge "$white" "$lit" "$2"
+  VT_SEEN="lit $lit, white $white"
+  above "$lit" "$1"
+}
 
 vt_start "$program"
 vt_wait_window
-vt_wait_size "$sw" "$sh" 60
-vt_note "full screen at ${sw}x${sh}"
+vt_wait_size "$VT_SCREEN_W" "$VT_SCREEN_H" 60
+vt_note "full screen at ${VT_SCREEN_W}x${VT_SCREEN_H}"
 
 # The cloud first, plainly drawn: some lit pixels, no white wash.
-deadline=$(( SECONDS + 60 ))
-while :; do
-  read -r white lit < <(measure)
-  judge "$white" "$lit" "before hyperspace"
-  above "$lit" 0.0002 && break
-  (( SECONDS < deadline )) || vt_fail "no cloud within 60 s (lit $lit, white $white)"
-  sleep 0.2
-done
+vt_poll 60 "cloud" lit_above 0.0002 "before hyperspace"
 plain=$lit
-vt_note "cloud: lit $lit, white $white"
 
 # Hyperspace: the trails pile up until the lit part has at least tripled; every
 # picture on the way, and a few after, must be free of the wash.
 vt_key space
-deadline=$(( SECONDS + 60 ))
-while :; do
-  read -r white lit < <(measure)
-  judge "$white" "$lit" "in hyperspace"
-  above "$lit" "$(awk -v p="$plain" 'BEGIN { print 3 * p }')" && break
-  (( SECONDS < deadline )) || vt_fail "no trails within 60 s of Space (lit $lit, was $plain; white $white)"
-  sleep 0.2
-done
-vt_note "trails: lit $lit (was $plain), white $white"
+vt_poll 60 "trails (lit at least three times $plain)" lit_above "$(awk -v p="$plain" 'BEGIN { print 3 * p }')" \
+  "in hyperspace"
 for i in 1 2 3; do
-  read -r white lit < <(measure)
+  measure
   judge "$white" "$lit" "in hyperspace, picture $i after the trails"
   vt_note "later picture $i: lit $lit, white $white"
 done
 
-vt_key Escape
-vt_wait_exit 60
-(( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape (stderr: $(head -c 400 "$VT_LOGS/stderr"))"
-vt_check_quiet
+vt_quit_and_check 60
 echo "PASS"

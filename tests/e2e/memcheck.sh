@@ -45,7 +45,7 @@ wait_frames() {
     (( SECONDS < deadline )) || failed "no $count new frames within 300 s ($what)"
     n=$((n + 1)); shot="$VT_LOGS/frame$n.png"
     vt_shot "$shot"
-    if (( $(vt_diff_pixels "$previous" "$shot" "$sw"x"$sh"+0+0 | cut -d. -f1) > 0 )); then
+    if (( $(vt_diff_pixels "$previous" "$shot" "$VT_SCREEN_W"x"$VT_SCREEN_H"+0+0 | cut -d. -f1) > 0 )); then
       seen=$((seen + 1))
     fi
     previous=$shot
@@ -58,8 +58,7 @@ started=$SECONDS
 vt_start "$program"
 vt_wait_window 300
 vt_screen_size
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
-vt_wait_size "$sw" "$sh" 300
+vt_wait_size "$VT_SCREEN_W" "$VT_SCREEN_H" 300
 wait_frames 2 "start"
 
 # Settings, with their messages: frame-rate counter, option, pause and continue, sizes,
@@ -76,9 +75,8 @@ wait_frames 2 "help"
 vt_key r
 wait_frames 1 "reset"
 
-vt_key Escape
-vt_wait_exit 300
-vt_note "ended with status $VT_STATUS after $(( SECONDS - started )) s"
+vt_escape 300
+vt_note "ended with status $VT_STATUS $VT_QUIT_SECONDS s after Escape, $(( SECONDS - started )) s after the start"
 grep -q 'ERROR SUMMARY' "$log" || failed "memcheck wrote no summary"
 (( VT_STATUS != 99 )) || failed "memcheck found errors"
 (( VT_STATUS == 0 )) || failed "exit status $VT_STATUS after Escape"

@@ -20,7 +20,6 @@ program=$1
 ticks_per_second=$(getconf CLK_TCK)
 cores=""
 vt_screen_size
-sw=$VT_SCREEN_W
 
 # The program's processor time (user and system, all its threads) in clock ticks.
 cpu_ticks() {
@@ -54,15 +53,6 @@ shown() {
   VT_SEEN="WM_STATE ${wm_state:-(none)}, map state $(xwininfo -id "$VT_WIN" | awk '/Map State:/ {print $3}')"
   [[ "$wm_state" == Normal ]] && xwininfo -id "$VT_WIN" | grep -q 'Map State: IsViewable'
 }
-wait_for() {  # SECONDS WHAT CHECK [ARGS...]
-  local limit=$1 what=$2 deadline; shift 2
-  deadline=$(( SECONDS + limit ))
-  until "$@"; do
-    (( SECONDS < deadline )) || vt_fail "not $what within $limit s ($VT_SEEN)"
-    sleep 0.1
-  done
-  vt_note "$what ($VT_SEEN)"
-}
 minimise() { xdotool windowminimize "$VT_WIN"; }
 differs_from() {  # FIRST FILE: the picture moved since FIRST
   local d
@@ -72,7 +62,7 @@ differs_from() {  # FIRST FILE: the picture moved since FIRST
 }
 counter_reads() {  # FILE: "NN Frame/Sec" (two digits or more) at the top right
   local text
-  text=$(vt_ocr "$1" "140x32+$(( sw - 140 ))+0" | tr -d '\n')
+  text=$(vt_ocr "$1" "140x32+$(( VT_SCREEN_W - 140 ))+0" | tr -d '\n')
   VT_SEEN="read \"$text\" at the top right"
   [[ "$text" =~ [0-9][0-9]+frame/se ]]
 }
@@ -83,7 +73,7 @@ started_at=$SECONDS
 vt_start "$program"
 vt_wait_window 60
 vt_clock 1
-wait_for 30 "the window shown" shown
+vt_poll 30 "window shown" shown
 xdotool windowactivate --sync "$VT_WIN"
 
 cores_over 5
@@ -91,7 +81,7 @@ visible=$cores
 vt_note "visible: $visible cores over 5 s"
 
 minimise
-wait_for 20 "the window iconic" iconic
+vt_poll 20 "iconic window" iconic
 # The first look starts as soon as the manager says the window is iconic; a program that
 # took a moment to see it gets two more.
 hidden=""
@@ -104,7 +94,7 @@ for try in 1 2 3; do
 done
 
 xdotool windowactivate "$VT_WIN"
-wait_for 20 "the window shown again" shown
+vt_poll 20 "window shown again" shown
 t_shown=$(vt_now)
 VT_SHOT="$VT_LOGS/restored.png"
 vt_shot "$VT_SHOT"
@@ -119,18 +109,11 @@ vt_key c
 vt_poll_shot 60 "the frame counter counting" counter_reads
 vt_clock 1
 
-# Escape, and minimised at once during the fade-out.
-t_key=$(vt_now)
-vt_key Escape
-minimise
-vt_wait_exit 20
-quit_seconds=$(awk -v a="$(vt_now)" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
-VT_SEEN="status $VT_STATUS $quit_seconds s after Escape and minimising"
+# Escape, and minimised at once during the fade-out: status 0 about 2 s after the key,
+# nothing printed.
+vt_escape 20 minimise
+vt_ended_quietly 1 10 || vt_fail "not a quiet end about 2 s after Escape and minimising"
 vt_note "$VT_SEEN"
-(( VT_STATUS == 0 )) || vt_fail "exit status $VT_STATUS after Escape"
-awk -v t="$quit_seconds" 'BEGIN { exit !(t >= 1.0 && t <= 10.0) }' ||
-  vt_fail "ended $quit_seconds s after Escape, not about 2 s"
-vt_check_quiet
 
 vt_note "cores: visible $visible, minimised $hidden, restored $restored; $(( SECONDS - started_at )) s from start to end"
 echo "PASS"

@@ -21,10 +21,10 @@ failed() { vt_fail "$* (seed $seed; stderr: $(head -c 600 "$VT_LOGS/stderr"))"; 
 vt_start "$program"
 vt_wait_window
 vt_screen_size
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
-vt_wait_size "$sw" "$sh" 60
+vt_figures
+vt_wait_size "$VT_SCREEN_W" "$VT_SCREEN_H" 60
 vt_key f
-vt_wait_size 512 512
+vt_wait_size "$VT_WINDOWED_SIZE" "$VT_WINDOWED_SIZE"
 
 # The storm: fixed awkward sizes first, then random ones, small sides often.
 sizes=(1x1 2x3 4000x50 50x4000)
@@ -54,30 +54,24 @@ vt_note "survived $step sizes (${sizes[*]}); Space $pressed_space, ? $pressed_he
 # full screen again.
 (( pressed_help % 2 == 1 )) && vt_key question
 vt_key r
-xdotool windowsize "$VT_WIN" 512 512
-vt_wait_size 512 512
+xdotool windowsize "$VT_WIN" "$VT_WINDOWED_SIZE" "$VT_WINDOWED_SIZE"
+vt_wait_size "$VT_WINDOWED_SIZE" "$VT_WINDOWED_SIZE"
 vt_key f
-vt_wait_size "$sw" "$sh" 60
+vt_wait_size "$VT_SCREEN_W" "$VT_SCREEN_H" 60
 
 # The cloud in the centre of the screen, right of the title's column; the empty part of
-# the cycle lasts two seconds, so it comes within a minute.
-centre=400x400+$(( sw / 2 - 200 ))+$(( sh / 2 - 200 ))
-deadline=$(( SECONDS + 60 )) n=0
-while :; do
-  shot="$VT_LOGS/after$n.png"; n=$((n + 1))
-  vt_shot "$shot"
-  lit=$(vt_bright_fraction "$shot" "$centre" 20)
-  white=$(vt_bright_fraction "$shot" "${sw}x${sh}+0+0" 90)
-  awk -v w="$white" 'BEGIN { exit !(w > 0.2) }' && failed "the screen is washed out after the storm ($white white, $shot)"
-  awk -v f="$lit" 'BEGIN { exit !(f > 0.002) }' && break
-  (( SECONDS < deadline )) || failed "no cloud within 60 s after the storm (lit fraction $lit, $shot)"
-  sleep 0.2
-done
-vt_note "a normal picture after the storm: cloud lit fraction $lit, white $white"
+# the cycle lasts two seconds, so it comes within a minute. A washed-out screen fails at
+# once.
+centre=400x400+$(( VT_SCREEN_W / 2 - 200 ))+$(( VT_SCREEN_H / 2 - 200 ))
+normal_picture() {  # FILE
+  local lit white
+  lit=$(vt_bright_fraction "$1" "$centre" 20)
+  white=$(vt_bright_fraction "$1" "${VT_SCREEN_W}x${VT_SCREEN_H}+0+0" 90)
+  VT_SEEN="cloud lit fraction $lit, white $white"
+  awk -v w="$white" 'BEGIN { exit !(w > 0.2) }' && failed "the screen is washed out after the storm ($white white, $1)"
+  awk -v f="$lit" 'BEGIN { exit !(f > 0.002) }'
+}
+vt_poll_shot 60 "normal picture after the storm (seed $seed)" normal_picture
 
-vt_key Escape
-vt_wait_exit 60
-(( VT_STATUS == 0 )) || failed "exit status $VT_STATUS after Escape"
-[[ ! -s "$VT_LOGS/stderr" ]] || failed "output on stderr"
-vt_check_quiet
+vt_quit_and_check 60
 echo "PASS"

@@ -8,22 +8,15 @@
 
 #include <cstdio>
 
+#include "x_probe.h"
+
 int main() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "saver_probe: cannot open the display\n");
-        return 2;
-    }
-    int eventBase = 0, errorBase = 0;
-    if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase)) {
-        std::fprintf(stderr, "saver_probe: no MIT-SCREEN-SAVER extension\n");
-        return 2;
-    }
+    using namespace vornelt_probe;
+    Display* display = openDisplay("saver_probe");
+    requireExtension(display, XScreenSaverQueryExtension, "saver_probe", "MIT-SCREEN-SAVER");
     XScreenSaverInfo* info = XScreenSaverAllocInfo();
-    if (!info || !XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) {
-        std::fprintf(stderr, "saver_probe: the screen saver's state cannot be read\n");
-        return 2;
-    }
+    if (!info || !XScreenSaverQueryInfo(display, DefaultRootWindow(display), info))
+        giveUp("saver_probe", "the screen saver's state cannot be read");
     const char* state = "unknown";
     switch (info->state) {
         case ScreenSaverOff:
@@ -37,7 +30,7 @@ int main() {
             break;
         default:
             std::fprintf(stderr, "saver_probe: unknown state %d\n", info->state);
-            return 2;
+            return cannotLook;
     }
     std::printf("%s %lu\n", state, info->idle);
     XFree(info);

@@ -10,32 +10,30 @@
 #include <cstdio>
 #include <cstring>
 
+#include "x_probe.h"
+
 int main(int argc, char** argv) {
     int width = 0, height = 0, x = 0, y = 0;
     if (argc != 3 || std::sscanf(argv[1], "%dx%d+%d+%d", &width, &height, &x, &y) != 4 ||
         width <= 0 || height <= 0) {
         std::fprintf(stderr, "usage: screen_grab WxH+X+Y FILE\n");
-        return 2;
+        return vornelt_probe::cannotLook;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "screen_grab: cannot open the display\n");
-        return 2;
-    }
+    Display* display = vornelt_probe::openDisplay("screen_grab");
     XImage* image =
         XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) {
         std::fprintf(stderr, "screen_grab: cannot read %s of the screen\n", argv[1]);
         XCloseDisplay(display);
-        return 2;
+        return vornelt_probe::cannotLook;
     }
     std::FILE* out = std::fopen(argv[2], "wb");
     if (!out) {
         std::fprintf(stderr, "screen_grab: cannot write %s\n", argv[2]);
         XDestroyImage(image);
         XCloseDisplay(display);
-        return 2;
+        return vornelt_probe::cannotLook;
     }
     std::fprintf(out, "P6\n%d %d\n255\n", width, height);
     for (int row = 0; row < height; ++row) {
@@ -53,7 +51,7 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
     if (!written) {
         std::fprintf(stderr, "screen_grab: cannot write %s\n", argv[2]);
-        return 2;
+        return vornelt_probe::cannotLook;
     }
     return 0;
 }

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include "x_probe.h"
+
 namespace {
 
 double litFraction(Display* display, int x, int y, int width, int height) {
@@ -43,13 +45,9 @@ int main(int argc, char** argv) {
         std::sscanf(argv[2], "%dx%d+%d+%d", &width, &height, &x, &y) != 4 || width <= 0 ||
         height <= 0 || std::sscanf(argv[3], "%lf", &seconds) != 1) {
         std::fprintf(stderr, "usage: screen_probe lit|dark WxH+X+Y SECONDS\n");
-        return 2;
+        return vornelt_probe::cannotLook;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "screen_probe: cannot open the display\n");
-        return 2;
-    }
+    Display* display = vornelt_probe::openDisplay("screen_probe");
     const bool wantLit = std::strcmp(argv[1], "lit") == 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     double fraction = 0.0;
@@ -57,7 +55,7 @@ int main(int argc, char** argv) {
         fraction = litFraction(display, x, y, width, height);
         if (fraction < 0.0) {
             std::fprintf(stderr, "screen_probe: cannot read the screen\n");
-            return 2;
+            return vornelt_probe::cannotLook;
         }
         if (wantLit ? fraction > 0.002 : fraction < 0.0001) break;
         if (std::chrono::steady_clock::now() > deadline) {

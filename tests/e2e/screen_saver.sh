@@ -10,7 +10,7 @@
 #   time past 9 s again;
 #   Escape: ends with status 0 about two seconds later, nothing printed.
 # The program runs on a private session bus without an inhibit service, so that it never
-# reaches the machine's own. Rows as in window_manager.sh: each printed with its figures,
+# reaches the machine's own. Rows (vt_row): each printed with its figures,
 # the test fails at the end if any did.
 # Usage: screen_saver.sh PROGRAM SAVER_PROBE
 set -euo pipefail
@@ -88,12 +88,8 @@ vt_row "\"f\" again: full screen" 30 full_screen
 vt_key v
 vt_row "\"f\" again, then \"v\" (automatic camera): the saver stays off for 10 s" 0 stays_off 10
 
-quiet() {
-  vt_quit_and_check
-  VT_SEEN="status $VT_STATUS $VT_QUIT_SECONDS s after Escape, nothing printed"
-  awk -v t="$VT_QUIT_SECONDS" 'BEGIN { exit !(t >= 1.0 && t <= 10.0) }'
-}
-vt_row "Escape: ends with status 0 about 2 s later, nothing printed" 0 quiet
+vt_escape 30
+vt_row "Escape: ends with status 0 about 2 s later, nothing printed" 0 vt_ended_quietly 1 10
 
 vt_note "$(( SECONDS - VT_ROWS_START )) s from start to end"
 vt_rows_verdict

@@ -15,7 +15,7 @@
 # In every case the program shows its first picture within 20 s of the start, plays,
 # goes to a window and back with "f", and Escape ends it with status 0 about two seconds
 # later with nothing printed: no service, an error, a missing answer or a missing bus
-# changes nothing else. Rows as in window_manager.sh: each printed with its figures, the
+# changes nothing else. Rows (vt_row): each printed with its figures, the
 # test fails at the end if any did.
 # Usage: session_bus.sh PROGRAM INHIBIT_SERVICE
 set -euo pipefail
@@ -35,7 +35,6 @@ stop_service() {
 }
 trap 'stop_service; vt_bus_stop; rm -rf "$work"' EXIT
 vt_screen_size
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
 
 # --- The service
 
@@ -126,24 +125,20 @@ released_second() {
 # --- Checks of the program as a user meets it
 
 elapsed() { awk -v a="$(vt_now)" -v b="$1" 'BEGIN { printf "%.1f", a - b }'; }
-shot() {
-  VT_SHOT="$VT_LOGS/shot$VT_SHOTS.png"; VT_SHOTS=$(( VT_SHOTS + 1 ))
-  vt_shot "$VT_SHOT"
-}
 first_picture() {  # lit pixels on the screen (the title, the first message), soon enough
   local lit at
-  shot
-  lit=$(vt_bright_fraction "$VT_SHOT" "${sw}x${sh}+0+0")
+  vt_next_shot
+  lit=$(vt_bright_fraction "$VT_SHOT" "${VT_SCREEN_W}x${VT_SCREEN_H}+0+0")
   at=$(elapsed "$t_start")
   VT_SEEN="lit fraction $lit, $at s after the start ($VT_SHOT)"
   awk -v f="$lit" -v t="$at" 'BEGIN { exit !(f > 0.0002 && t <= 20) }'
 }
 plays() {  # the picture moves: two screenshots half a second apart differ, the program running
   local first changed
-  shot; first=$VT_SHOT
+  vt_next_shot; first=$VT_SHOT
   sleep 0.5
-  shot
-  changed=$(vt_diff_pixels "$first" "$VT_SHOT" "${sw}x${sh}+0+0")
+  vt_next_shot
+  changed=$(vt_diff_pixels "$first" "$VT_SHOT" "${VT_SCREEN_W}x${VT_SCREEN_H}+0+0")
   VT_SEEN="$changed pixels changed between $first and $VT_SHOT"
   vt_alive || { VT_SEEN+="; the program has ended"; return 1; }
   (( ${changed%.*} > 200 ))
@@ -153,17 +148,17 @@ window_size() {
   VT_SEEN="the program has ended"
   vt_alive || return 1
   vt_window_geometry 2>/dev/null || true
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${sw}x${sh} screen"
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen"
   [[ -n "$VT_WIN_W" && -n "$VT_WIN_H" ]]
 }
-full_screen() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" == "$sw x $sh" ]]; }
-windowed() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" != "$sw x $sh" ]]; }
+full_screen() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" == "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
+windowed() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" != "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
 full_screen_and_plays() { full_screen && plays; }
 ended_quietly() {
-  local printed
-  printed=$(cat "$VT_LOGS/stdout" "$VT_LOGS/stderr" | wc -c)
-  VT_SEEN="status $VT_STATUS $quit_seconds s after Escape, printed $printed bytes; $(calls_seen)"
-  (( VT_STATUS == 0 && printed == 0 )) && awk -v t="$quit_seconds" 'BEGIN { exit !(t >= 1.0 && t <= 10.0) }'
+  local status=0
+  vt_ended_quietly 1 10 || status=$?
+  VT_SEEN+="; $(calls_seen)"
+  return "$status"
 }
 
 # --- A run of the program
@@ -185,11 +180,7 @@ switch_twice() {
   [[ -z "$answer" ]] || vt_row "$case_name: \"f\" again: a second Inhibit" 20 second_inhibit
 }
 quit_program() {
-  local t_key
-  t_key=$(vt_now)
-  vt_key Escape
-  vt_wait_exit 60
-  quit_seconds=$(elapsed "$t_key")
+  vt_escape 60
   vt_row "$case_name: Escape: status 0 about 2 s later, nothing printed" 0 ended_quietly
   [[ -z "$answer" ]] || vt_row "$case_name: Escape: the UnInhibit of the second cookie, and no other call" 10 released_second
   # The screenshots and output of a case with a failed row are kept.

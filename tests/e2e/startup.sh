@@ -17,23 +17,23 @@ count=$(xwininfo -root -children | grep -c '"Vornelt"' || true)
 
 # Full screen: the window takes the screen's size, at (0,0) or (1,1) without a window manager.
 vt_screen_size
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
-deadline=$(( SECONDS + 30 ))
-while :; do
+full_screen() {
   vt_window_geometry
-  x=$VT_WIN_X y=$VT_WIN_Y w=$VT_WIN_W h=$VT_WIN_H
-  VT_SEEN="window ${w}x${h} at ($x,$y) on a ${sw}x${sh} screen"
-  [[ "$w" == "$sw" && "$h" == "$sh" && ( "$x,$y" == 0,0 || "$x,$y" == 1,1 ) ]] && break
-  (( SECONDS < deadline )) || vt_fail "window is ${w}x${h} at ($x,$y), screen is ${sw}x${sh}"
-  sleep 0.1
-done
-vt_note "window ${w}x${h} at ($x,$y) on a ${sw}x${sh} screen"
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} at ($VT_WIN_X,$VT_WIN_Y) on a ${VT_SCREEN_W}x${VT_SCREEN_H} screen"
+  [[ "$VT_WIN_W x $VT_WIN_H" == "$VT_SCREEN_W x $VT_SCREEN_H" && ( "$VT_WIN_X,$VT_WIN_Y" == 0,0 || "$VT_WIN_X,$VT_WIN_Y" == 1,1 ) ]]
+}
+vt_poll 30 "full-screen window" full_screen
 
 # Row (0..height-1) where the title column is brightest: the title "Vornelt" is drawn
-# from x = 5% of the width in 40-pixel glyphs; the rows under the message line are used.
+# from x = 5% of the width in 40-pixel glyphs; the rows under the message line (and a
+# glyph's height of room under it: the program's figures, vt_figures) are used.
+vt_figures
+below=$(( VT_MESSAGE_BOTTOM + VT_MESSAGE_GLYPH ))
 title_row() {
-  convert "$1" -crop "150x$((sh - 40))+$((sw * 5 / 100))+40" +repage -colorspace Gray -scale "1x$((sh - 40))!" \
-    -depth 16 txt:- | awk -F'[,: ]+' 'NR > 1 { v = $0; sub(/.*gray\(/, "", v); sub(/[%)].*/, "", v); if (v + 0 > best) { best = v + 0; row = $2 } } END { print row + 40 }'
+  convert "$1" -crop "150x$((VT_SCREEN_H - below))+$((VT_SCREEN_W * 5 / 100))+$below" +repage -colorspace Gray \
+    -scale "1x$((VT_SCREEN_H - below))!" -depth 16 txt:- | awk -F'[,: ]+' -v below="$below" 'NR > 1 { v = $0;
+      sub(/.*gray\(/, "", v); sub(/[%)].*/, "", v); if (v + 0 > best) { best = v + 0; row = $2 } }
+      END { print row + below }'
 }
 
 # Continuous redraws: the title slides down by an eighth of the height a second. The
@@ -46,11 +46,11 @@ title_near() {  # LOW HIGH FILE: the title's row lies between LOW and HIGH
   (( row >= $1 && row <= $2 ))
 }
 vt_clock 1 1
-vt_poll_shot 60 "title at one second" title_near 40 $(( sh / 8 + 20 ))
+vt_poll_shot 60 "title at one second" title_near "$below" $(( VT_SCREEN_H / 8 + 20 ))
 first=$VT_SHOT
 vt_clock 1 4
-vt_poll_shot 60 "title at four seconds" title_near $(( sh / 2 - 60 )) $(( sh / 2 + 20 ))
-d=$(vt_diff_pixels "$first" "$VT_SHOT" "${sw}x${sh}+0+0")
+vt_poll_shot 60 "title at four seconds" title_near $(( VT_SCREEN_H / 2 - 60 )) $(( VT_SCREEN_H / 2 + 20 ))
+d=$(vt_diff_pixels "$first" "$VT_SHOT" "${VT_SCREEN_W}x${VT_SCREEN_H}+0+0")
 VT_SEEN="$d pixels changed between $first and $VT_SHOT"
 (( ${d%.*} > 200 )) || vt_fail "the picture did not change between one and four seconds"
 vt_note "$VT_SEEN"

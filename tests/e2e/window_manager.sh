@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The program under a real window manager (openbox, which speaks EWMH like the desktops'
 # managers), as a user meets it there: full screen with the pointer at the mouse-look
-# reference point (450, 350) of the window, the first message, and the hint that lets a
-# compositor leave the window alone (_NET_WM_BYPASS_COMPOSITOR = 1); "v" and a nudge of
-# the mouse turn the view and the pointer comes back; "f" gives a 512 x 512 window on
+# reference point of the window, the first message, and the hint that lets a compositor
+# leave the window alone (_NET_WM_BYPASS_COMPOSITOR = 1); "v" and a nudge of the mouse
+# turn the view and the pointer comes back; "f" gives a window of the windowed size on
 # screen with an arrow cursor and the same picture, only smaller, and no hint; "f" again
 # full screen with the cursor hidden, the pointer at the reference point and the hint;
-# Escape ends it with status 0 about two seconds later, with nothing printed.
+# Escape ends it with status 0 about two seconds later, with nothing printed. The
+# reference point, the windowed size and the message line's place are the program's own
+# (vt_figures).
 #
-# One table of rows, each polled until it holds or its time is up; every row is printed
-# with the figures it saw, and the test fails at the end if any row did. Under a window
-# manager the window is shown at its created size first and made full screen later, so
-# the pointer rows are the ones a warp made too early fails.
+# One table of rows (vt_row), each polled until it holds or its time is up; every row is
+# printed with the figures it saw, and the test fails at the end if any row did. Under a
+# window manager the window is shown at its created size first and made full screen
+# later, so the pointer rows are the ones a warp made too early fails.
 # Usage: window_manager.sh PROGRAM CURSOR_PROBE   (on a 1920 x 1080 screen)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
@@ -19,36 +21,30 @@ program=$1 cursor_probe=$2
 
 [[ -x "$cursor_probe" ]] || vt_fail "no cursor probe at $cursor_probe"
 vt_screen_size
-sw=$VT_SCREEN_W sh=$VT_SCREEN_H
+vt_figures
+# The picture below the message line (and a glyph's height of room under it) is judged.
+below=$(( VT_MESSAGE_BOTTOM + VT_MESSAGE_GLYPH ))
 
 vt_start_openbox
 
 # --- Figures, each check leaving what it saw in VT_SEEN
 
-window_geometry() {  # sets wx wy ww wh: the window's position on the screen and its size
-  vt_window_geometry
-  wx=$VT_WIN_X wy=$VT_WIN_Y ww=$VT_WIN_W wh=$VT_WIN_H
-}
-window_state() { xprop -id "$VT_WIN" _NET_WM_STATE | sed 's/.*= *//; s/.*not found.*//'; }
-pointer() {  # sets px py: the pointer in the window's coordinates
-  vt_pointer
-  px=$VT_POINTER_X py=$VT_POINTER_Y
-}
-
 full_screen() {
-  window_geometry
+  vt_window_geometry
   local state
-  state=$(window_state)
-  VT_SEEN="window ${ww}x${wh}+${wx}+${wy} on the ${sw}x${sh} screen, state \"$state\""
-  [[ "$state" == *_NET_WM_STATE_FULLSCREEN* && "$ww x $wh +$wx +$wy" == "$sw x $sh +0 +0" ]]
+  state=$(vt_window_state)
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen, state \"$state\""
+  [[ "$state" == *_NET_WM_STATE_FULLSCREEN* &&
+    "$VT_WIN_W x $VT_WIN_H +$VT_WIN_X +$VT_WIN_Y" == "$VT_SCREEN_W x $VT_SCREEN_H +0 +0" ]]
 }
-windowed() {  # 512 x 512, wholly on screen, no longer full screen
-  window_geometry
+windowed() {  # the windowed size, wholly on screen, no longer full screen
+  vt_window_geometry
   local state
-  state=$(window_state)
-  VT_SEEN="window ${ww}x${wh}+${wx}+${wy} on the ${sw}x${sh} screen, state \"$state\""
-  [[ "$state" != *_NET_WM_STATE_FULLSCREEN* && "$ww x $wh" == "512 x 512" ]] &&
-    (( wx >= 0 && wy >= 0 && wx + ww <= sw && wy + wh <= sh ))
+  state=$(vt_window_state)
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen, state \"$state\""
+  [[ "$state" != *_NET_WM_STATE_FULLSCREEN* &&
+    "$VT_WIN_W x $VT_WIN_H" == "$VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE" ]] &&
+    (( VT_WIN_X >= 0 && VT_WIN_Y >= 0 && VT_WIN_X + VT_WIN_W <= VT_SCREEN_W && VT_WIN_Y + VT_WIN_H <= VT_SCREEN_H ))
 }
 # The hint that asks a compositing manager to leave the window alone: on (CARDINAL 1)
 # while full screen, absent in a window.
@@ -64,30 +60,27 @@ compositor_hint() {  # on|absent
   fi
 }
 pointer_at_reference() {
-  window_geometry
-  pointer
-  VT_SEEN="pointer at window ($px, $py); window at +$wx+$wy"
-  (( px == 450 && py == 350 ))
+  vt_window_geometry
+  vt_pointer
+  VT_SEEN="pointer at window ($VT_POINTER_X, $VT_POINTER_Y); window at +$VT_WIN_X+$VT_WIN_Y"
+  (( VT_POINTER_X == VT_POINTER_REF_X && VT_POINTER_Y == VT_POINTER_REF_Y ))
 }
 cursor() {  # shown|hidden: the cursor over the window
-  window_geometry
-  pointer
+  vt_window_geometry
+  vt_pointer
   local size visible
   read -r size visible < <("$cursor_probe")
-  VT_SEEN="cursor image $size with $visible visible pixels, pointer at window ($px, $py)"
-  (( px >= 0 && py >= 0 && px < ww && py < wh )) || return 1
+  VT_SEEN="cursor image $size with $visible visible pixels, pointer at window ($VT_POINTER_X, $VT_POINTER_Y)"
+  (( VT_POINTER_X >= 0 && VT_POINTER_Y >= 0 && VT_POINTER_X < VT_WIN_W && VT_POINTER_Y < VT_WIN_H )) ||
+    return 1
   if [[ $1 == shown ]]; then (( visible >= 20 )); else (( visible == 0 )); fi
 }
 
-shot() {  # a screenshot in the logs; sets VT_SHOT
-  VT_SHOT="$VT_LOGS/shot$VT_SHOTS.png"; VT_SHOTS=$(( VT_SHOTS + 1 ))
-  vt_shot "$VT_SHOT"
-}
 reads() {  # FRAGMENT...: the message line at the window's top left reads them all
-  window_geometry
-  shot
+  vt_window_geometry
+  vt_next_shot
   local text f
-  text=$(vt_ocr "$VT_SHOT" "420x32+$wx+$wy" | tr -d '\n')
+  text=$(vt_ocr "$VT_SHOT" "420x32+$VT_WIN_X+$VT_WIN_Y" | tr -d '\n')
   VT_SEEN="read \"$text\" at the window's top left ($VT_SHOT)"
   for f in "$@"; do [[ "$text" == *"$f"* ]] || return 1; done
 }
@@ -95,22 +88,23 @@ reads() {  # FRAGMENT...: the message line at the window's top left reads them a
 # fraction and their centre relative to the window's centre, in pixels. Prints
 # "fraction dx dy".
 cloud_figures() {
-  convert "$VT_SHOT" -crop "${ww}x$(( wh - 40 ))+$wx+$(( wy + 40 ))" +repage -colorspace Gray \
-    -threshold 20% \( +clone -scale "${ww}x1!" -write txt:- +delete \) -scale "1x$(( wh - 40 ))!" txt:- |
-    awk -F'[(,)]' -v w="$ww" -v h="$wh" '
+  convert "$VT_SHOT" -crop "${VT_WIN_W}x$(( VT_WIN_H - below ))+$VT_WIN_X+$(( VT_WIN_Y + below ))" +repage \
+    -colorspace Gray -threshold 20% \( +clone -scale "${VT_WIN_W}x1!" -write txt:- +delete \) \
+    -scale "1x$(( VT_WIN_H - below ))!" txt:- |
+    awk -F'[(,)]' -v w="$VT_WIN_W" -v h="$VT_WIN_H" -v below="$below" '
       /^#/ { part++; top = $3; next }  # "# ImageMagick pixel enumeration: W,H,MAX,gray"
       part == 1 { n += $3 / top; mx += $3 / top * ($1 + 0.5) }
-      part == 2 { m += $3 / top; my += $3 / top * ($2 + 40.5) }
+      part == 2 { m += $3 / top; my += $3 / top * ($2 + below + 0.5) }
       END { if (n <= 0 || m <= 0) print 0, 0, 0
             else printf "%.5f %.1f %.1f\n", n / w, mx / n - w / 2, my / m - h / 2 }'
 }
 cloud_centred() {  # a lit cloud whose centre is within a fifth of the window of its centre
-  window_geometry
-  shot
+  vt_window_geometry
+  vt_next_shot
   local lit cx cy
   read -r lit cx cy < <(cloud_figures)
-  VT_SEEN="lit fraction $lit, centre off by ($cx, $cy) px in the ${ww}x${wh} window ($VT_SHOT)"
-  awk -v f="$lit" -v x="$cx" -v y="$cy" -v w="$ww" -v h="$wh" \
+  VT_SEEN="lit fraction $lit, centre off by ($cx, $cy) px in the ${VT_WIN_W}x${VT_WIN_H} window ($VT_SHOT)"
+  awk -v f="$lit" -v x="$cx" -v y="$cy" -v w="$VT_WIN_W" -v h="$VT_WIN_H" \
     'BEGIN { exit !(f > 0.0005 && x < w / 5 && -x < w / 5 && y < h / 5 && -y < h / 5) }'
 }
 # The window shows what the full screen showed in its central square, scaled down by the
@@ -120,18 +114,19 @@ cloud_centred() {  # a lit cloud whose centre is within a fifth of the window of
 # screen squeezed in, 0.05 stretched across, 0.2 turned by a nudge of the mouse).
 as_in_full_screen() {  # FULL_SCREEN_SHOT
   cloud_centred || return 1
-  local seen=$VT_SEEN side=$sh ncc
-  convert "$VT_SHOT" -crop "${ww}x$(( wh - 40 ))+$wx+$(( wy + 40 ))" +repage -colorspace Gray \
-    -blur 0x3 "$VT_LOGS/window.png"
-  convert "$1" -crop "${side}x${side}+$(( (sw - side) / 2 ))+0" +repage -resize "${ww}x${wh}!" \
-    -crop "${ww}x$(( wh - 40 ))+0+40" +repage -colorspace Gray -blur 0x3 "$VT_LOGS/expected.png"
+  local seen=$VT_SEEN side=$VT_SCREEN_H ncc
+  convert "$VT_SHOT" -crop "${VT_WIN_W}x$(( VT_WIN_H - below ))+$VT_WIN_X+$(( VT_WIN_Y + below ))" +repage \
+    -colorspace Gray -blur 0x3 "$VT_LOGS/window.png"
+  convert "$1" -crop "${side}x${side}+$(( (VT_SCREEN_W - side) / 2 ))+0" +repage -resize "${VT_WIN_W}x${VT_WIN_H}!" \
+    -crop "${VT_WIN_W}x$(( VT_WIN_H - below ))+0+$below" +repage -colorspace Gray -blur 0x3 "$VT_LOGS/expected.png"
   ncc=$(compare -metric NCC "$VT_LOGS/window.png" "$VT_LOGS/expected.png" null: 2>&1 || true)
   VT_SEEN="$seen; correlation $ncc with the centre of the full-screen picture $1"
   awk -v c="$ncc" 'BEGIN { exit !(c + 0 > 0.8) }'
 }
 changed_pixels() {  # FILE1 FILE2: pixels that differ in the central quarter of the window
   local d
-  d=$(vt_diff_pixels "$1" "$2" "$(( ww / 2 ))x$(( wh / 2 ))+$(( wx + ww / 4 ))+$(( wy + wh / 4 ))")
+  d=$(vt_diff_pixels "$1" "$2" \
+    "$(( VT_WIN_W / 2 ))x$(( VT_WIN_H / 2 ))+$(( VT_WIN_X + VT_WIN_W / 4 ))+$(( VT_WIN_Y + VT_WIN_H / 4 ))")
   echo "${d%.*}"
 }
 unchanged() {  # FILE1 FILE2
@@ -145,96 +140,62 @@ unchanged() {  # FILE1 FILE2
 turns_and_comes_back() {  # BEFORE
   pointer_at_reference || return 1
   local seen=$VT_SEEN first second
-  shot; first=$VT_SHOT
-  shot; second=$VT_SHOT
+  vt_next_shot; first=$VT_SHOT
+  vt_next_shot; second=$VT_SHOT
   local turned still
   turned=$(changed_pixels "$1" "$first") still=$(changed_pixels "$first" "$second")
   VT_SEEN="$seen; $turned pixels changed since the nudge ($1 to $first), then $still ($first to $second)"
   (( turned > 500 && still < 50 ))
 }
 
-failed=()
-# row NAME SECONDS CHECK [ARGS...]: CHECK polled until it holds, failing once a try that
-# started SECONDS or more after the first fails too. Prints the row with its figures.
-row() {
-  local name=$1 limit=$2
-  shift 2
-  local deadline=$(( SECONDS + limit )) started
-  while :; do
-    started=$SECONDS
-    VT_SEEN=""
-    if "$@"; then
-      echo "row ok   | $name | $VT_SEEN | at $(( SECONDS - started_at )) s"
-      return 0
-    fi
-    (( started < deadline )) || break
-    sleep 0.2
-  done
-  echo "row FAIL | $name | $VT_SEEN | at $(( SECONDS - started_at )) s"
-  failed+=("$name")
-}
-
 # --- The rows. The program's clock is held at 1 s (the first message shows, the cloud
 # has not come yet), then at 9 s (the cloud is there, the title has slid away).
 vt_clock_control
-started_at=$SECONDS
+VT_ROWS_START=$SECONDS
 vt_start "$program"
 vt_wait_window 60
 vt_clock 1 1
 
-row "start-up: full screen" 30 full_screen
-row "start-up: the compositor hint on" 10 compositor_hint on
-row "start-up: pointer at window (450, 350)" 10 pointer_at_reference
-row "start-up: the first message" 20 reads press key help screen
+vt_row "start-up: full screen" 30 full_screen
+vt_row "start-up: the compositor hint on" 10 compositor_hint on
+vt_row "start-up: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 pointer_at_reference
+vt_row "start-up: the first message" 20 reads press key help screen
 
 vt_clock 1 9
-row "full screen at 9 s: the cloud centred" 30 cloud_centred
+vt_row "full screen at 9 s: the cloud centred" 30 cloud_centred
 still=$VT_SHOT
 
 vt_key v
 # "Camera 2: Manual Mouse/Arrow Key Control": the stars behind it make the middle words
 # hard to read, so the two ends are asked for.
-row "\"v\": the manual camera's confirmation" 20 reads camera control
+vt_row "\"v\": the manual camera's confirmation" 20 reads camera control
 before=$VT_SHOT
-row "\"v\": the view stands still before the nudge" 0 unchanged "$still" "$before"
+vt_row "\"v\": the view stands still before the nudge" 0 unchanged "$still" "$before"
 xdotool mousemove_relative -- 40 0
-row "\"v\", mouse moved 40 px right: the view turns, the pointer comes back" 20 \
+vt_row "\"v\", mouse moved 40 px right: the view turns, the pointer comes back" 20 \
   turns_and_comes_back "$before"
 
 vt_key f
-row "\"f\": a 512 x 512 window on screen" 30 windowed
-row "\"f\": the compositor hint gone" 10 compositor_hint absent
+vt_row "\"f\": a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window on screen" 30 windowed
+vt_row "\"f\": the compositor hint gone" 10 compositor_hint absent
 # The pointer was left at the reference point of the full-screen window; over this one
 # the window's own cursor shows.
-window_geometry
-xdotool mousemove $(( wx + ww / 2 )) $(( wy + wh / 2 ))
-row "\"f\": the cursor shown" 20 cursor shown
-row "\"f\": the message at the window's top left" 20 reads camera control
-row "\"f\": the cloud centred, as in full screen (not black, not stretched)" 30 \
+vt_window_geometry
+xdotool mousemove $(( VT_WIN_X + VT_WIN_W / 2 )) $(( VT_WIN_Y + VT_WIN_H / 2 ))
+vt_row "\"f\": the cursor shown" 20 cursor shown
+vt_row "\"f\": the message at the window's top left" 20 reads camera control
+vt_row "\"f\": the cloud centred, as in full screen (not black, not stretched)" 30 \
   as_in_full_screen "$still"
 
 vt_key f
-row "\"f\" again: full screen" 30 full_screen
-row "\"f\" again: the compositor hint on" 10 compositor_hint on
-row "\"f\" again: the cursor hidden" 20 cursor hidden
-row "\"f\" again: pointer at window (450, 350)" 10 pointer_at_reference
+vt_row "\"f\" again: full screen" 30 full_screen
+vt_row "\"f\" again: the compositor hint on" 10 compositor_hint on
+vt_row "\"f\" again: the cursor hidden" 20 cursor hidden
+vt_row "\"f\" again: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 pointer_at_reference
 
 # Escape: the fade-out runs on the program's clock, then status 0 and nothing printed.
-vt_clock 1
-t_key=$(vt_now)
-vt_key Escape
-vt_wait_exit 30
-t_end=$(vt_now)
-quit_seconds=$(awk -v a="$t_end" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
-quiet() {
-  VT_SEEN="status $VT_STATUS $quit_seconds s after Escape; printed $(cat "$VT_LOGS/stdout" "$VT_LOGS/stderr" | wc -c) bytes"
-  (( VT_STATUS == 0 )) && [[ ! -s "$VT_LOGS/stdout" && ! -s "$VT_LOGS/stderr" ]] &&
-    awk -v t="$quit_seconds" 'BEGIN { exit !(t >= 1.0 && t <= 10.0) }'
-}
-row "Escape: ends with status 0 about 2 s later, nothing printed" 0 quiet
+vt_escape 30
+vt_row "Escape: ends with status 0 about 2 s later, nothing printed" 0 vt_ended_quietly 1 10
 
-vt_note "$(( SECONDS - started_at )) s from start to end"
-if (( ${#failed[@]} > 0 )); then
-  vt_fail "${#failed[@]} row(s) failed: $(printf '%s; ' "${failed[@]}")"
-fi
-echo "PASS"
+vt_note "$(( SECONDS - VT_ROWS_START )) s from start to end"
+vt_rows_verdict
