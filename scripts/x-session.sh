@@ -39,6 +39,9 @@
 #   vt_screen_size                the screen's size; sets VT_SCREEN_W, VT_SCREEN_H (px)
 #   vt_wait_size W H [SECONDS]    wait until the window VT_WIN is W x H pixels
 #   vt_window_state               print the window's _NET_WM_STATE atoms (empty without any)
+#   vt_full_screen_size, vt_windowed_size
+#                                 checks (for vt_row): the program runs and its window covers
+#                                 the screen, or is smaller; VT_SEEN says the window's size
 #   vt_window_geometry            the window VT_WIN's position on the screen and size (px):
 #                                 sets VT_WIN_X, VT_WIN_Y, VT_WIN_W, VT_WIN_H
 #   vt_pointer                    the pointer in the window's coordinates (px): sets
@@ -380,6 +383,17 @@ vt_figures() {
 
 # The window's _NET_WM_STATE atoms as xprop lists them (empty when it has none).
 vt_window_state() { xprop -id "$VT_WIN" _NET_WM_STATE | sed 's/.*= *//; s/.*not found.*//'; }
+
+# The window's size while the program runs; fails when either has gone.
+vt_window_size() {
+  VT_SEEN="the program has ended"
+  vt_alive || return 1
+  vt_window_geometry 2>/dev/null || true
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen"
+  [[ -n "$VT_WIN_W" && -n "$VT_WIN_H" ]]
+}
+vt_full_screen_size() { vt_window_size && [[ "$VT_WIN_W x $VT_WIN_H" == "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
+vt_windowed_size() { vt_window_size && [[ "$VT_WIN_W x $VT_WIN_H" != "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
 
 vt_window_geometry() {
   local geo

@@ -52,30 +52,20 @@ comes_on() {
   VT_SEEN="\"$state\", idle $idle ms"
   [[ "$state" == on ]]
 }
-# window_size: the window's size, while the program runs; fails when either has gone.
-window_size() {
-  VT_SEEN="the program has ended"
-  vt_alive || return 1
-  vt_window_geometry 2>/dev/null || true
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen"
-  [[ -n "$VT_WIN_W" && -n "$VT_WIN_H" ]]
-}
-full_screen() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" == "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
-windowed() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" != "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
 
 xset s 3 0
 VT_ROWS_START=$SECONDS
 VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")
 vt_start "$program"
 vt_wait_window 60
-vt_row "start-up: full screen" 30 full_screen
+vt_row "start-up: full screen" 30 vt_full_screen_size
 # The count starts here, with the window full screen (a slow start-up may have let the
 # saver come on before the program could hold it).
 xset s reset
 vt_row "full screen: the saver stays off for 10 s" 0 stays_off 10
 
 vt_key f
-vt_row "\"f\": a window" 30 windowed
+vt_row "\"f\": a window" 30 vt_windowed_size
 vt_row "\"f\": the saver comes on within 15 s" 15 comes_on
 
 # Back in full screen the manual camera is on: it warps the pointer back to the window's
@@ -84,7 +74,7 @@ vt_row "\"f\": the saver comes on within 15 s" 15 comes_on
 # camera again, which leaves the pointer alone. The key presses are input: the saver
 # goes off, and the count starts again from the last of them.
 vt_key f
-vt_row "\"f\" again: full screen" 30 full_screen
+vt_row "\"f\" again: full screen" 30 vt_full_screen_size
 vt_key v
 vt_row "\"f\" again, then \"v\" (automatic camera): the saver stays off for 10 s" 0 stays_off 10
 

@@ -143,17 +143,7 @@ plays() {  # the picture moves: two screenshots half a second apart differ, the 
   vt_alive || { VT_SEEN+="; the program has ended"; return 1; }
   (( ${changed%.*} > 200 ))
 }
-# window_size: the window's size, while the program runs; fails when either has gone.
-window_size() {
-  VT_SEEN="the program has ended"
-  vt_alive || return 1
-  vt_window_geometry 2>/dev/null || true
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen"
-  [[ -n "$VT_WIN_W" && -n "$VT_WIN_H" ]]
-}
-full_screen() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" == "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
-windowed() { window_size && [[ "$VT_WIN_W x $VT_WIN_H" != "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
-full_screen_and_plays() { full_screen && plays; }
+full_screen_and_plays() { vt_full_screen_size && plays; }
 ended_quietly() {
   local status=0
   vt_ended_quietly 1 10 || status=$?
@@ -173,7 +163,7 @@ start_program() {  # BUS_ADDRESS
 }
 switch_twice() {
   vt_key f
-  vt_row "$case_name: \"f\": a window" 30 windowed
+  vt_row "$case_name: \"f\": a window" 30 vt_windowed_size
   [[ -z "$answer" ]] || vt_row "$case_name: \"f\": the UnInhibit of the first cookie" 20 released_first
   vt_key f
   vt_row "$case_name: \"f\" again: full screen, playing" 30 full_screen_and_plays
