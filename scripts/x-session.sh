@@ -159,7 +159,14 @@ vt_report() {
   echo "last figures: ${VT_SEEN:-(none)}"
   [[ -n "$VT_SHOT" ]] && echo "last screenshot judged: $VT_SHOT"
   if [[ -n "$VT_PID" ]]; then
-    if vt_alive; then echo "program: pid $VT_PID, running"; else echo "program: pid $VT_PID, ended"; fi
+    if vt_alive; then
+      # Where it waits, and its processor time: a program stuck in a call shows here.
+      echo "program: pid $VT_PID, running (state $(awk '{print $3}' "/proc/$VT_PID/stat")," \
+        "waiting in $(cat "/proc/$VT_PID/wchan" 2>/dev/null || echo '?')," \
+        "$(awk '{print $14 + $15}' "/proc/$VT_PID/stat") ticks of processor time)"
+    else
+      echo "program: pid $VT_PID, ended"
+    fi
   elif [[ -n "$VT_STATUS" ]]; then
     echo "program: ended with status $VT_STATUS"
   fi
