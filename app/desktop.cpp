@@ -16,6 +16,10 @@ namespace {
 Display* display = nullptr;  // the toolkit's connection, once attached
 ::Window window = 0;         // the toolkit's window, once attached
 int saverSuspended = 0;      // flag: this program has the X server's saver suspended
+// What the server offers, asked once by attachDesktop.
+bool saverSuspendable = false;  // MIT-SCREEN-SAVER 1.1 or later
+bool monitorsListed = false;    // RandR 1.5 or later
+Atom bypassCompositor = None;   // _NET_WM_BYPASS_COMPOSITOR
 
 // The X server's own saver can be suspended from MIT-SCREEN-SAVER 1.1 on.
 bool canSuspendSaver() {
@@ -34,7 +38,7 @@ bool canListMonitors() {
 }
 
 void suspendSaver(int suspend) {
-    if (suspend == saverSuspended || !canSuspendSaver()) return;
+    if (suspend == saverSuspended || !saverSuspendable) return;
     XScreenSaverSuspend(display, suspend != 0 ? True : False);
     saverSuspended = suspend;
 }
@@ -42,13 +46,12 @@ void suspendSaver(int suspend) {
 // _NET_WM_BYPASS_COMPOSITOR: 1 asks a compositing manager to leave the window's frames
 // alone (no second copy of each); no property leaves the choice to the manager.
 void markBypassCompositor(int bypass) {
-    const Atom property = XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False);
     if (bypass != 0) {
         const long value = 1;
-        XChangeProperty(display, window, property, XA_CARDINAL, 32, PropModeReplace,
+        XChangeProperty(display, window, bypassCompositor, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&value), 1);
     } else {
-        XDeleteProperty(display, window, property);
+        XDeleteProperty(display, window, bypassCompositor);
     }
 }
 
@@ -57,6 +60,10 @@ void markBypassCompositor(int bypass) {
 void attachDesktop() {
     display = glXGetCurrentDisplay();
     window = glXGetCurrentDrawable();
+    if (display == nullptr) return;
+    saverSuspendable = canSuspendSaver();
+    monitorsListed = canListMonitors();
+    bypassCompositor = XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False);
 }
 
 void setFullScreenManners(int fullScreen) {
@@ -71,7 +78,7 @@ int fullScreenSizes(ScreenSize* sizes, int capacity) {
     if (capacity <= 0) return 0;
     sizes[0] = {glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)};
     int count = 1;
-    if (display == nullptr || !canListMonitors()) return count;
+    if (display == nullptr || !monitorsListed) return count;
     int monitorCount = 0;
     XRRMonitorInfo* monitors =
         XRRGetMonitors(display, DefaultRootWindow(display), True, &monitorCount);

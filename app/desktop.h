@@ -8,7 +8,8 @@
 
 namespace vornelt {
 
-// Remembers the toolkit's X display and window; call once, after the window is created,
+// Remembers the toolkit's X display and window, and asks once what its server offers
+// (the saver extension, RandR monitors); call once, after the window is created,
 // with its GL context current.
 void attachDesktop();
 

@@ -83,7 +83,6 @@ void handleWindowStatus(int status) {
     windowShown = shown;
     if (shown != 0) {
         glutIdleFunc(handleIdle);
-        glutWindowStatusFunc(handleWindowStatus);
         glutPostRedisplay();
     } else {
         glutIdleFunc(nullptr);
