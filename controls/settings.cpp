@@ -36,7 +36,7 @@ constexpr SettingRow real(const char* name, float SimSettings::*field, float val
 // The bounds are the ones the keys keep (keys.h); a cycle's number of states is its
 // key's number of labels (checked by the key tests).
 // clang-format off
-constexpr SettingRow settingRows[] = {
+constexpr SettingRow settingRows[settingCount] = {
     //     name                field                            default  range or states
     range ("fieldOfView",      &SimSettings::fieldOfView,       110,     leastFieldOfView, mostFieldOfView),
     range ("letterbox",        &SimSettings::letterbox,         0,       0, mostLetterboxLevel),
@@ -63,21 +63,34 @@ constexpr SettingRow settingRows[] = {
 
 namespace {
 
-// Every row filled in (rows short of settingCount would be left empty), each with one field.
-constexpr bool everyRowHoldsOneField() {
-    for (const SettingRow& row : settingRows) {
-        if (row.name == nullptr || (row.intField == nullptr) == (row.floatField == nullptr))
-            return false;
-    }
+constexpr bool sameName(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+// Row `index` is the row of the int (or float) field `field`, named `name`.
+constexpr bool rowOf(int index, int SimSettings::*field, const char* name) {
+    const SettingRow& row = settingRows[index];
+    return row.name != nullptr && sameName(row.name, name) && row.intField == field &&
+           row.floatField == nullptr;
+}
+constexpr bool rowOf(int index, float SimSettings::*field, const char* name) {
+    const SettingRow& row = settingRows[index];
+    return row.name != nullptr && sameName(row.name, name) && row.floatField == field &&
+           row.intField == nullptr;
+}
+// Every field of the list has its row, at its place in the list. settingRows has one
+// row per field (settingCount counts the list), so a field without a row leaves a row
+// empty or finds another field's row at its place; a row too many does not compile.
+constexpr bool everyFieldHasItsRow() {
+    int index = 0;
+#define VORNELT_CHECK_ROW(type, name) \
+    if (!rowOf(index++, &SimSettings::name, #name)) return false;
+    VORNELT_SETTING_FIELDS(VORNELT_CHECK_ROW)
+#undef VORNELT_CHECK_ROW
     return true;
 }
-static_assert(everyRowHoldsOneField(), "settingRows has settingCount rows, each of one field");
-// Every field has a row: the record is its table pointer and settingCount fields of four
-// bytes (int or float), so a field added without a row (and without raising
-// settingCount) changes its size.
-static_assert(sizeof(int) == 4 && sizeof(float) == 4 &&
-                  sizeof(SimSettings) == sizeof(void*) + settingCount * 4,
-              "every field of SimSettings has a row in settingRows");
+static_assert(everyFieldHasItsRow(),
+              "every field of SimSettings has its row in settingRows, in the fields' order");
 
 }  // namespace
 

@@ -3,33 +3,44 @@
 
 namespace vornelt {
 
-// Each field's default and the values it may take are its row of settingRows (below).
+// Every field of SimSettings, in its order, as FIELD(type, name): the class's members
+// are made from this list and nowhere else, and settings.cpp checks at compile time that
+// each field of it has its row of settingRows (below), in the same order and under its
+// own name. A new setting is a line here and its row there.
+// clang-format off
+#define VORNELT_SETTING_FIELDS(FIELD)                                                             \
+    FIELD(int,   fieldOfView)       /* degrees */                                                 \
+    FIELD(int,   letterbox)         /* level of the bars */                                       \
+    FIELD(int,   tessellation)      /* shown only */                                              \
+    FIELD(int,   universeOn)        /* flag (shown only) */                                       \
+    FIELD(int,   blanking)          /* flag: 1 clears every frame, 0 is hyperspace */             \
+    FIELD(int,   spotlightsOn)      /* flag (shown only) */                                       \
+    FIELD(int,   texturesOn)        /* flag (shown only) */                                       \
+    FIELD(int,   polygonMode)       /* 0 filled, 1 lines, 2 points */                             \
+    FIELD(int,   cameraMode)        /* 0 automatic, 1 manual */                                   \
+    FIELD(int,   simOption)         /* 0 "Quenrel", 1 "Big Bang" */                               \
+    FIELD(int,   imageOption)       /* always 0 */                                                \
+    FIELD(int,   showFrameRate)     /* flag */                                                    \
+    FIELD(int,   mappingMode)       /* 0 sphere map, 1 object map, 2 eye map (shown only) */      \
+    FIELD(float, rotateSpeed)       /* factor on rotateSpeedOscillators (1..3) */                 \
+    FIELD(float, movementSpeed)     /* factor on movementSpeedOscillators (4..6) */               \
+    FIELD(float, cameraZ)           /* world units, eye z */                                      \
+    FIELD(float, objectSize)        /* particle size factor */                                    \
+    FIELD(float, mainSpeed)         /* factor on particle steps, clockOscillator and              \
+                                       mainSpeedOscillators (7..49) */                            \
+    FIELD(float, speed)             /* factor on the Quenrel threshold */                         \
+    FIELD(float, lightRotateSpeed)  /* factor on lightRotateSpeedOscillators (50..98) */
+// clang-format on
+
+// Each field's default and the values it may take are its row of settingRows.
 class SimSettings {
 public:
     SimSettings() {}  // sets no field: static storage starts them at zero
     virtual ~SimSettings() {}
 
-    int fieldOfView;         // degrees
-    int letterbox;           // level of the bars
-    int tessellation;        // shown only
-    int universeOn;          // flag (shown only)
-    int blanking;            // flag: 1 clears every frame, 0 is hyperspace
-    int spotlightsOn;        // flag (shown only)
-    int texturesOn;          // flag (shown only)
-    int polygonMode;         // 0 filled, 1 lines, 2 points
-    int cameraMode;          // 0 automatic, 1 manual
-    int simOption;           // 0 "Quenrel", 1 "Big Bang"
-    int imageOption;         // always 0
-    int showFrameRate;       // flag
-    int mappingMode;         // 0 sphere map, 1 object map, 2 eye map (shown only)
-    float rotateSpeed;       // factor on rotateSpeedOscillators (1..3)
-    float movementSpeed;     // factor on movementSpeedOscillators (4..6)
-    float cameraZ;           // world units, eye z
-    float objectSize;        // particle size factor
-    float mainSpeed;         // factor on particle steps, clockOscillator and
-                             // mainSpeedOscillators (7..49)
-    float speed;             // factor on the Quenrel threshold
-    float lightRotateSpeed;  // factor on lightRotateSpeedOscillators (50..98)
+#define VORNELT_SETTING_MEMBER(type, name) type name;
+    VORNELT_SETTING_FIELDS(VORNELT_SETTING_MEMBER)
+#undef VORNELT_SETTING_MEMBER
 };
 
 // One field of SimSettings: its default, and the values the keys keep it in. An int
@@ -45,8 +56,11 @@ struct SettingRow {
 };
 
 // Every field of SimSettings, in its order; resetSettings writes each row's default.
-// A new setting is a new row (and a row of the reset test, which checks the defaults).
-constexpr int settingCount = 20;
+// A new setting is a line of VORNELT_SETTING_FIELDS, its row of settingRows (settings.cpp)
+// and a row of the reset test, which checks the defaults.
+#define VORNELT_COUNT_SETTING(type, name) +1
+constexpr int settingCount = 0 VORNELT_SETTING_FIELDS(VORNELT_COUNT_SETTING);
+#undef VORNELT_COUNT_SETTING
 extern const SettingRow settingRows[settingCount];
 
 // The one instance (defined in app/objects.cpp). Written by resetSettings and the key

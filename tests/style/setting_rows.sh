@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The settings table's compile-time check (controls/settings.cpp) holds for any number of
+# fields: on copies of controls/settings.h and settings.cpp with flags planted after
+# showFrameRate, a field with its row compiles, with an odd and with an even number of
+# fields (the record's padding differs), and a field without its row stops the build at
+# the check, saying so.
+# Usage: setting_rows.sh CXX SOURCE_ROOT
+set -euo pipefail
+cxx=$1
+root=$(cd "$2" && pwd)
+tmp=$(mktemp -d /tmp/vornelt-setting-rows.XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+message='every field of SimSettings has its row in settingRows'
+failed=0
+
+# plant FILE ANCHOR LINE: LINE put after the one line of FILE holding ANCHOR; a planting
+# that does not take (no such line, or more than one) fails the test.
+plant() {
+  local file=$tmp/controls/$1 anchor=$2 line=$3 count
+  count=$(grep -cF -- "$anchor" "$file" || true)
+  if [[ $count != 1 ]]; then
+    echo "FAIL | \"$anchor\" is on $count lines of $1, not one: the case cannot be planted" >&2
+    exit 1
+  fi
+  awk -v anchor="$anchor" -v line="$line" '{ print } index($0, anchor) { print line }' \
+    "$file" >"$file.new"
+  mv "$file.new" "$file"
+  grep -qxF -- "$line" "$file" || { echo "FAIL | the line was not planted in $1" >&2; exit 1; }
+}
+field() {  # NAME: a flag after showFrameRate in the list of fields
+  plant settings.h 'FIELD(int,   showFrameRate)' "    FIELD(int,   $1)  /* flag */ \\"
+}
+row() {  # NAME: its row after showFrameRate's
+  plant settings.cpp 'flag  ("showFrameRate"' "    flag  (\"$1\", &SimSettings::$1, 0),"
+}
+
+# case_ NAME EXPECTED(builds|stops) PLANTINGS...: each planting is "field NAME" or "row NAME",
+# put straight after showFrameRate's line, so the last one planted comes first.
+case_() {
+  local name=$1 expected=$2 out fields
+  shift 2
+  rm -rf "$tmp/controls"
+  mkdir -p "$tmp/controls"
+  cp "$root/controls/settings.h" "$root/controls/settings.cpp" "$tmp/controls/"
+  local planting
+  for planting in "$@"; do
+    # shellcheck disable=SC2086 # a planting is a function name and its argument
+    $planting
+  done
+  fields=$(grep -c '^    FIELD(' "$tmp/controls/settings.h")
+  if out=$("$cxx" -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I "$tmp" -I "$root" \
+    "$tmp/controls/settings.cpp" 2>&1); then
+    if [[ $expected == builds ]]; then
+      echo "ok   | $name ($fields fields) | builds"
+    else
+      echo "FAIL | $name ($fields fields) | builds, but should stop at the check" >&2
+      failed=1
+    fi
+  elif [[ $expected == builds ]]; then
+    echo "FAIL | $name ($fields fields) | does not build: $out" >&2
+    failed=1
+  elif [[ $out != *"$message"* ]]; then
+    echo "FAIL | $name ($fields fields) | stops, but not at the check: $out" >&2
+    failed=1
+  else
+    echo "ok   | $name ($fields fields) | stops: $(grep -F "$message" <<<"$out" | head -n1)"
+  fi
+}
+
+case_ "the tree as it is" builds
+case_ "a flag with its row" builds "field extraFlag" "row extraFlag"
+case_ "two flags with their rows" builds \
+  "field secondFlag" "field extraFlag" "row secondFlag" "row extraFlag"
+case_ "a flag without its row" stops "field extraFlag"
+case_ "two flags, one without its row" stops "field secondFlag" "field extraFlag" "row extraFlag"
+case_ "two flags with their rows out of order" stops \
+  "field secondFlag" "field extraFlag" "row extraFlag" "row secondFlag"
+
+((failed == 0)) || exit 1
+echo "PASS"
