@@ -24,6 +24,10 @@ constexpr double sizeDown = 0.95;
 constexpr double sizeUp = 1.055555;
 constexpr double cameraZStep = 0.05;  // world units per press
 
+// The confirmations of the bounded-step keys, one for each pair of keys.
+constexpr const char* fieldOfViewFormat = "FOV: %3.0f Degrees\n";
+constexpr const char* tessellationFormat = "Tesselation: %d\n";
+
 // "O": the particle cycle starts over, after the option's message.
 void restartParticleCycle() { cycleTimer = 0.0; }
 
@@ -39,25 +43,25 @@ const ToggleKey toggleKeys[toggleKeyCount] = {
 };
 
 const CycleKey cycleKeys[cycleKeyCount] = {
-    {'W', &simSettings.polygonMode, CycleWrap::atLast,
+    {'W', &simSettings.polygonMode,
      {"PolyMode 1/3: Polygons", "PolyMode 2/3: Lines", "PolyMode 3/3: Points"}, nullptr},
-    {'M', &simSettings.mappingMode, CycleWrap::fromLast,
+    {'M', &simSettings.mappingMode,
      {"Mapping 0/2: Sphere Map", "Mapping 1/2: Object Map", "Mapping 2/2: Eye Map"}, nullptr},
-    {'O', &simSettings.simOption,   CycleWrap::fromLast,
+    {'O', &simSettings.simOption,
      {"Option 0/1: Quenrel", "Option 1/1: Big Bang"}, restartParticleCycle},
-    {'V', &simSettings.cameraMode,  CycleWrap::modulo,
+    {'V', &simSettings.cameraMode,
      {"Camera 1: Auto", "Camera 2: Manual Mouse/Arrow Key Control"}, nullptr},
-    {'I', &simSettings.imageOption, CycleWrap::modulo,
+    {'I', &simSettings.imageOption,
      {"No Image Options"}, nullptr},
-    {'N', &parameterN,              CycleWrap::atLast,
+    {'N', &parameterN,
      {}, nullptr, "N: %d", 10},
 };
 
 const BoundedStepKey boundedStepKeys[boundedStepKeyCount] = {
-    {',', &simSettings.fieldOfView,  +1, mostFieldOfView,   "FOV: %3.0f Degrees\n", true},
-    {'.', &simSettings.fieldOfView,  -1, leastFieldOfView,  "FOV: %3.0f Degrees\n", true},
-    {'<', &simSettings.tessellation, -1, leastTessellation, "Tesselation: %d\n",    false},
-    {'>', &simSettings.tessellation, +1, mostTessellation,  "Tesselation: %d\n",    false},
+    {',', &simSettings.fieldOfView,  +1, mostFieldOfView,   fieldOfViewFormat,  true},
+    {'.', &simSettings.fieldOfView,  -1, leastFieldOfView,  fieldOfViewFormat,  true},
+    {'<', &simSettings.tessellation, -1, leastTessellation, tessellationFormat, false},
+    {'>', &simSettings.tessellation, +1, mostTessellation,  tessellationFormat, false},
 };
 
 const SettingKeyPair settingKeyPairs[settingKeyPairCount] = {
@@ -105,21 +109,12 @@ unsigned char tableKey(unsigned char key) {
 int cycleStates(const CycleKey& row) {
     if (row.format != nullptr) return row.numberedStates;
     int states = 0;
-    while (states < mostCycleStates && row.labels[states] != nullptr) ++states;
+    while (states < mostCycleLabels && row.labels[states] != nullptr) ++states;
     return states;
 }
 
 int cycledValue(const CycleKey& row, int value) {
-    const int last = cycleStates(row) - 1;
-    switch (row.wrap) {
-        case CycleWrap::atLast:
-            return value == last ? 0 : value + 1;
-        case CycleWrap::fromLast:
-            return value >= last ? 0 : value + 1;
-        case CycleWrap::modulo:
-            return (value + 1) % (last + 1);
-    }
-    return value;
+    return value >= 0 && value < cycleStates(row) - 1 ? value + 1 : 0;
 }
 
 int steppedValue(const BoundedStepKey& row, int value) {
@@ -166,12 +161,10 @@ bool runTableKey(unsigned char key) {
         if (row.key != key) continue;
         const int value = cycledValue(row, *row.field);
         *row.field = value;
-        if (value >= 0 && value < cycleStates(row)) {
-            if (row.format != nullptr)
-                messageOverlay.postInt(row.format, value);
-            else
-                messageOverlay.post(row.labels[value]);
-        }
+        if (row.format != nullptr)
+            messageOverlay.postInt(row.format, value);
+        else
+            messageOverlay.post(row.labels[value]);
         if (row.then != nullptr) row.then();
         return true;
     }

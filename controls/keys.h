@@ -48,24 +48,15 @@ constexpr int toggleKeyCount = 5;
 // "C" frame counter, "S" spotlights, "T" textures, "U" universe, "P" pause.
 extern const ToggleKey toggleKeys[toggleKeyCount];
 
-// How a cycling key goes from its last state back to 0, as each key always has:
-// the rules differ only for values outside the states, which no key or reset gives.
-enum class CycleWrap {
-    atLast,    // last: 0; any other value: value + 1
-    fromLast,  // last or above: 0; below: value + 1
-    modulo,    // (value + 1) % states
-};
-
-constexpr int mostCycleStates = 10;
-// A key that steps an int through its states 0..states-1 and confirms with the new
-// state's label: either one label per state (states is the number of labels), or for
-// states that are only numbers, a format given the state, with their number. A value
-// outside the states posts nothing.
+constexpr int mostCycleLabels = 3;  // the most labelled states of a cycling key
+// A key that steps an int through its states 0..states-1, from the last (or any value
+// outside them) back to 0, and confirms with the new state's label: either one label
+// per state (states is the number of labels), or for states that are only numbers, a
+// format given the state, with their number.
 struct CycleKey {
     unsigned char key;
     int* field;
-    CycleWrap wrap;
-    const char* labels[mostCycleStates];  // one per state, then null; none with format
+    const char* labels[mostCycleLabels];  // one per state, the rest null; none with format
     void (*then)();                       // run after the message; null for none
     const char* format = nullptr;         // printf format of a numbered state's message
     int numberedStates = 0;               // the number of states, with format
@@ -128,7 +119,8 @@ extern const ArrowKey arrowKeyBits[arrowKeyCount];
 unsigned char tableKey(unsigned char key);
 // The number of states of a cycling key: its labels, or its numbered states.
 int cycleStates(const CycleKey& row);
-// The value of row.field after a press, from value.
+// The value of row.field after a press, from value: the next state, or 0 after the last
+// state and from any value outside the states.
 int cycledValue(const CycleKey& row, int value);
 // The value of row.field after a press, from value.
 int steppedValue(const BoundedStepKey& row, int value);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -214,7 +215,9 @@ TEST(Keys, EveryTableRowIsReachedByItsKeyInEitherCase) {
         for (const CycleKey& row : cycleKeys) {
             if (row.key != listed) continue;
             int states = row.numberedStates;
-            while (row.format == nullptr && row.labels[states] != nullptr) ++states;
+            while (row.format == nullptr && states < static_cast<int>(std::size(row.labels)) &&
+                   row.labels[states] != nullptr)
+                ++states;
             ASSERT_GT(states, 0);
             ASSERT_GE(*row.field, 0);  // every default is one of the states
             ASSERT_LT(*row.field, states);

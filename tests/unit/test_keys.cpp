@@ -48,19 +48,20 @@ const BoundedStepKey& stepRow(unsigned char key) {
     return boundedStepKeys[0];
 }
 
-// Each cycle keeps the wrap it always had: "W" at exactly 2, "M" at 2 or more, "O" at
-// 1 or more, "V" by modulo 2, "N" at exactly 9; "I" has the one state 0.
-TEST(KeyTables, EachCycleWrapsByItsOwnRule) {
+// Every cycle goes on to its next state and from its last back to 0. A value outside
+// the states (no key or reset gives one) goes to 0 too, so a press always lands on a
+// state with a label or number to confirm; "I" has the one state 0.
+TEST(KeyTables, EveryCycleWrapsToZeroAfterItsLastState) {
     const struct {
         unsigned char key;
         int from, to;
     } cases[] = {
         // clang-format off
-        {'W', 0, 1}, {'W', 1, 2}, {'W', 2, 0},  {'W', 3, 4},   {'W', -1, 0},
-        {'M', 1, 2}, {'M', 2, 0}, {'M', 3, 0},  {'M', -1, 0},
+        {'W', 0, 1}, {'W', 1, 2}, {'W', 2, 0},  {'W', 3, 0},   {'W', -1, 0},
+        {'M', 1, 2}, {'M', 2, 0}, {'M', 3, 0},
         {'O', 0, 1}, {'O', 1, 0}, {'O', 5, 0},
-        {'V', 0, 1}, {'V', 1, 0}, {'V', 2, 1},  {'V', -3, 0},  {'V', -2, -1},
-        {'N', 8, 9}, {'N', 9, 0}, {'N', 12, 13},
+        {'V', 0, 1}, {'V', 1, 0}, {'V', 2, 0},  {'V', -3, 0},
+        {'N', 0, 1}, {'N', 8, 9}, {'N', 9, 0},  {'N', 12, 0},
         {'I', 0, 0}, {'I', 1, 0},
         // clang-format on
     };
