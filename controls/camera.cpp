@@ -55,8 +55,7 @@ constexpr double degreesPerRadian = 57.2958;
 
 }  // namespace
 
-int updateCameraPose() {
-    int recentre = 0;
+void updateCameraPose() {
     if (simSettings.cameraMode == 0) {
         if (paused == 0) {
             pitch = oscillate(pitchOscillator, angleRate, angleSpan, -angleSpan / 2);
@@ -70,14 +69,12 @@ int updateCameraPose() {
         if (pointerMoved) {
             pointerMoved = 0;
             recentreDue = 1;
-            recentre = 1;
             steerCamera();
         }
         // Mouse look: the last offset keeps turning the view until the next report.
         pitch += pointerDy * degreesPerPixel;
         yaw += pointerDx * degreesPerPixel;
     }
-    return recentre;
 }
 
 void transformCamera() {

@@ -34,9 +34,9 @@ constexpr int arrowRight = 2;
 constexpr int arrowUp = 4;
 constexpr int arrowDown = 8;
 
-// The automatic or manual pose update (with steering), without GL. Returns 1 when a
-// pointer report was consumed and the pointer must be re-centred (recentreDue is set).
-int updateCameraPose();
+// The automatic or manual pose update (with steering), without GL. Sets recentreDue when
+// the manual camera consumes a pointer report.
+void updateCameraPose();
 // Warps the pointer back to the reference point if recentreDue, then multiplies the
 // camera transform onto the current matrix (the modelview, holding the base view):
 // rotations by roll, pitch and yaw, then the translation by the negated position.

@@ -15,6 +15,15 @@ namespace {
 
 class CameraTest : public ::testing::Test {
 protected:
+    // The pose update of one frame; returns recentreDue, which the frame's camera
+    // transform then clears as it warps the pointer back.
+    static int poseFrame() {
+        updateCameraPose();
+        const int due = recentreDue;
+        recentreDue = 0;
+        return due;
+    }
+
     void SetUp() override {
         simSettings.cameraMode = 1;
         paused = 0;
@@ -28,14 +37,14 @@ TEST_F(CameraTest, OneReportKeepsTurningTheViewEveryManualFrame) {
     handlePointerMotion(480, 350);
     for (int frame = 1; frame <= 4; ++frame) {
         SCOPED_TRACE(frame);
-        EXPECT_EQ(updateCameraPose(), frame == 1 ? 1 : 0) << "re-centred once per report";
+        EXPECT_EQ(poseFrame(), frame == 1 ? 1 : 0) << "re-centred once per report";
         EXPECT_NEAR(yaw, 3.0 * frame, 1e-9);
         EXPECT_EQ(pitch, 0.0);
     }
     // A report below the reference point turns the view downward instead.
     handlePointerMotion(450, 360);
-    EXPECT_EQ(updateCameraPose(), 1);
-    EXPECT_EQ(updateCameraPose(), 0);
+    EXPECT_EQ(poseFrame(), 1);
+    EXPECT_EQ(poseFrame(), 0);
     EXPECT_NEAR(pitch, 2.0, 1e-9);
     EXPECT_NEAR(yaw, 12.0, 1e-9);
     EXPECT_EQ(roll, 0.0);
@@ -71,7 +80,7 @@ TEST_F(CameraTest, ArrowKeysSteerAlongTheYaw) {
         pitch = 30.0;  // ignored by steering
         arrowKeys = c.keys;
         handlePointerMotion(450, 350);  // a report at the reference point: no turning
-        EXPECT_EQ(updateCameraPose(), 1);
+        EXPECT_EQ(poseFrame(), 1);
         EXPECT_NEAR(posX, c.dx, 1e-6);
         EXPECT_NEAR(posZ, c.dz, 1e-6);
         EXPECT_EQ(posY, 0.25);
@@ -81,16 +90,16 @@ TEST_F(CameraTest, ArrowKeysSteerAlongTheYaw) {
 
 TEST_F(CameraTest, ArrowKeysMoveOnlyOnFramesAfterAReport) {
     arrowKeys = arrowUp;
-    EXPECT_EQ(updateCameraPose(), 0);
+    EXPECT_EQ(poseFrame(), 0);
     EXPECT_EQ(posZ, 0.0);
 
     handlePointerMotion(450, 350);
-    updateCameraPose();
+    poseFrame();
     const double afterOne = posZ;
     EXPECT_NEAR(afterOne, -0.1, 1e-6);
 
-    updateCameraPose();
-    updateCameraPose();
+    poseFrame();
+    poseFrame();
     EXPECT_EQ(posZ, afterOne);
 }
 
@@ -114,7 +123,7 @@ TEST_F(CameraTest, AutomaticCameraFollowsOscillatorsUnlessPaused) {
 
     setPose();
     handlePointerMotion(500, 300);
-    EXPECT_EQ(updateCameraPose(), 0);
+    EXPECT_EQ(poseFrame(), 0);
     EXPECT_EQ(pointerMoved, 1);
     EXPECT_NEAR(pitch, 0.0, 1e-9);
     EXPECT_NEAR(yaw, 500.0, 1e-9);
@@ -128,7 +137,7 @@ TEST_F(CameraTest, AutomaticCameraFollowsOscillatorsUnlessPaused) {
         simSettings.cameraMode = mode;
         paused = mode == 0;
         setPose();
-        EXPECT_EQ(updateCameraPose(), 0);
+        EXPECT_EQ(poseFrame(), 0);
         const double now[] = {pitch, yaw, roll, posX, posY, posZ};
         for (int i = 0; i < 6; ++i) EXPECT_EQ(now[i], held[i]) << i;
     }
@@ -136,7 +145,7 @@ TEST_F(CameraTest, AutomaticCameraFollowsOscillatorsUnlessPaused) {
     // Pausing does not stop the manual camera; the pending report is consumed now.
     simSettings.cameraMode = 1;
     paused = 1;
-    EXPECT_EQ(updateCameraPose(), 1);
+    EXPECT_EQ(poseFrame(), 1);
     EXPECT_NEAR(yaw, held[1] + 5.0, 1e-9);
     EXPECT_NEAR(pitch, held[0] - 5.0, 1e-9);
     EXPECT_EQ(roll, held[2]);
