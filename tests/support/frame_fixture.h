@@ -24,9 +24,21 @@
 
 namespace vornelt {
 
-// Test output names the way, not its bytes.
+// Test output names the way, not its bytes. Every way is named (a new one makes the
+// switch warn).
 inline void PrintTo(CarryWay way, std::ostream* out) {
-    *out << (way == CarryWay::none ? "none" : way == CarryWay::copy ? "copy" : "framebuffer");
+    switch (way) {
+        case CarryWay::none:
+            *out << "none";
+            return;
+        case CarryWay::copy:
+            *out << "copy";
+            return;
+        case CarryWay::framebuffer:
+            *out << "framebuffer";
+            return;
+    }
+    *out << "CarryWay(" << static_cast<int>(way) << ")";
 }
 
 namespace test {
@@ -108,7 +120,15 @@ protected:
 // For INSTANTIATE_TEST_SUITE_P(Ways, Suite, carryWays, carryWayName).
 inline const auto carryWays = ::testing::Values(CarryWay::framebuffer, CarryWay::copy);
 inline std::string carryWayName(const ::testing::TestParamInfo<CarryWay>& info) {
-    return info.param == CarryWay::framebuffer ? "AskTheDriver" : "CopyEachFrame";
+    switch (info.param) {
+        case CarryWay::none:
+            return "NotCarried";
+        case CarryWay::copy:
+            return "CopyEachFrame";
+        case CarryWay::framebuffer:
+            return "AskTheDriver";
+    }
+    return "Way" + std::to_string(static_cast<int>(info.param));
 }
 
 }  // namespace test
