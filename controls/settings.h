@@ -58,9 +58,14 @@ struct SettingRow {
 // Every field of SimSettings, in its order; resetSettings writes each row's default.
 // A new setting is a line of VORNELT_SETTING_FIELDS, its row of settingRows (settings.cpp)
 // and a row of the reset test, which checks the defaults.
-#define VORNELT_COUNT_SETTING(type, name) +1
-constexpr int settingCount = 0 VORNELT_SETTING_FIELDS(VORNELT_COUNT_SETTING);
+constexpr int countSettingFields() {
+    int count = 0;
+#define VORNELT_COUNT_SETTING(type, name) ++count;
+    VORNELT_SETTING_FIELDS(VORNELT_COUNT_SETTING)
 #undef VORNELT_COUNT_SETTING
+    return count;
+}
+constexpr int settingCount = countSettingFields();
 extern const SettingRow settingRows[settingCount];
 
 // The one instance (defined in app/objects.cpp). Written by resetSettings and the key
