@@ -7,6 +7,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include "app/identity.h"
 #include "app/inhibit.h"
 
 namespace vornelt {
@@ -61,6 +62,7 @@ void attachDesktop() {
     display = glXGetCurrentDisplay();
     window = glXGetCurrentDrawable();
     if (display == nullptr) return;
+    ensureWindowIdentity(display, window);
     saverSuspendable = canSuspendSaver();
     monitorsListed = canListMonitors();
     bypassCompositor = XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False);

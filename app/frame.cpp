@@ -10,6 +10,7 @@
 #include "app/projection.h"
 #include "app/window.h"
 #include "base/clock.h"
+#include "base/identity.h"
 #include "base/quit.h"
 #include "base/random.h"
 #include "base/window_state.h"
@@ -139,7 +140,7 @@ void drawFrame() {
         const UnrememberedText unremembered(messageOverlay);
         const int x = static_cast<int>(windowWidth * titleX);
         const int y = static_cast<int>(nowSeconds / titleSlideSeconds * windowHeight);
-        messageOverlay.drawText("Vornelt", static_cast<short>(x), static_cast<short>(y),
+        messageOverlay.drawText(programName, static_cast<short>(x), static_cast<short>(y),
                                 titleGlyphSize);
     }
 

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/identity.h"
+
 namespace vornelt {
 
 // What the link to the service knows. Written by the functions below only.
@@ -27,7 +29,7 @@ enum class InhibitStep { none, inhibit, unInhibit };
 InhibitStep nextInhibitStep(const InhibitState& state);
 
 // The application name and the reason the service is given with each hold.
-constexpr const char* inhibitApplication = "Vornelt";
+constexpr const char* inhibitApplication = programName;
 constexpr const char* inhibitReason = "Playing a full-screen animation";
 
 // Asks for the hold (1) or its release (0). The first hold connects to the session bus

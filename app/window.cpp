@@ -8,6 +8,7 @@
 #include "app/keyboard.h"
 #include "app/projection.h"
 #include "base/clock.h"
+#include "base/identity.h"
 #include "base/quit.h"
 #include "base/random.h"
 #include "base/window_state.h"
@@ -153,7 +154,7 @@ int runVornelt(int argc, char** argv) {
     // full-screen key gives it in a window: freeglut, leaving full screen, restores the
     // size from before and drops a size asked for in the same step.
     glutInitWindowSize(windowedSize, windowedSize);
-    glutCreateWindow("Vornelt");
+    glutCreateWindow(programName);
     attachDesktop();
     requestFullScreen();
 

@@ -1,6 +1,8 @@
 // The help screen: the title and the controls, drawn over the running picture.
 #include "overlay/help.h"
 
+#include "base/identity.h"
+
 namespace vornelt {
 
 const char* const helpLines[helpLineCount] = {
@@ -38,7 +40,7 @@ const char* const helpLines[helpLineCount] = {
 
 namespace {
 
-constexpr char helpTitle[] = "Vornelt";
+constexpr const char* helpTitle = programName;
 constexpr float titleSize = 30.0f;   // px
 constexpr short titleX = 20;         // px
 constexpr short lineIndent = 10;     // px, lines start right of the title

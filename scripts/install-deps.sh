@@ -18,6 +18,8 @@ run_packages=(
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
   # the desktop around the window: X, its screen saver and monitors, the session bus
   libx11-dev libxss-dev libxrandr-dev libdbus-1-dev
+  # the window's icon, made from the menu icons' PNG files at build time
+  libpng-dev
   # the headless demo: virtual display, key events, display query, screenshots
   xvfb xauth xdotool x11-utils imagemagick
 )

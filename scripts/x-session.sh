@@ -27,7 +27,9 @@
 #                                 VT_PID and adds vt_cleanup to the EXIT trap, so that the
 #                                 functions below work on it. For a program that must run
 #                                 from where it lies (an installed launcher)
-#   vt_start_openbox              start openbox and wait until it manages the screen; ends with the script
+#   vt_start_openbox [RC_XML]     start openbox and wait until it manages the screen; ends with the script.
+#                                 With RC_XML, openbox reads that configuration (e.g. rules
+#                                 for windows by class) instead of its default one
 #   vt_figures                    the program's own figures, printed by the program named by
 #                                 VORNELT_E2E_FIGURES (tests/e2e/figures.cpp; the CMake
 #                                 function sets it): sets VT_POINTER_REF_X, VT_POINTER_REF_Y
@@ -307,7 +309,12 @@ vt_launch() {
 vt_start_openbox() {
   command -v openbox >/dev/null || vt_fail "no openbox (scripts/install-deps.sh test installs it)"
   VT_WM_HOME=$(mktemp -d /tmp/vornelt-wm.XXXXXX)
-  XDG_CONFIG_HOME=$VT_WM_HOME XDG_CACHE_HOME=$VT_WM_HOME openbox --sm-disable >"$VT_WM_HOME/log" 2>&1 &
+  local config=()
+  if [[ -n ${1:-} ]]; then
+    [[ -f $1 ]] || vt_fail "no openbox configuration at $1"
+    config=(--config-file "$1")
+  fi
+  XDG_CONFIG_HOME=$VT_WM_HOME XDG_CACHE_HOME=$VT_WM_HOME openbox --sm-disable "${config[@]}" >"$VT_WM_HOME/log" 2>&1 &
   VT_WM_PID=$!
   local current words
   current=$(trap -p EXIT)

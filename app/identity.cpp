@@ -1,0 +1,54 @@
+#include "app/identity.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+#include <iterator>
+
+#include "base/identity.h"
+#include "generated/window_icon.h"
+
+namespace vornelt {
+
+namespace {
+
+::Window markedWindow = 0;  // the last window given the class and the icon
+
+}  // namespace
+
+void markWindowIdentity(Display* display, ::Window window) {
+    // Xlib takes the strings as char* and only reads them.
+    XClassHint classHint{const_cast<char*>(commandName), const_cast<char*>(programName)};
+    XSetClassHint(display, window, &classHint);
+    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    XChangeProperty(display, window, icon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(windowIconData),
+                    static_cast<int>(std::size(windowIconData)));
+    markedWindow = window;
+}
+
+void ensureWindowIdentity(Display* display, ::Window window) {
+    if (window == markedWindow) return;
+    markWindowIdentity(display, window);
+    XFlush(display);
+}
+
+}  // namespace vornelt
+
+// Xlib's XSetWMProperties, reached by the toolkit's library through the program's own
+// definition (the executable comes first in the dynamic linker's search): Xlib's does its
+// work, then the window gets the class and the icon, still before XMapWindow.
+extern "C" void XSetWMProperties(Display* display, Window window, XTextProperty* windowName,
+                                 XTextProperty* iconName, char** argv, int argc,
+                                 XSizeHints* normalHints, XWMHints* wmHints,
+                                 XClassHint* classHints) {
+    using SetWMProperties = void (*)(Display*, Window, XTextProperty*, XTextProperty*, char**, int,
+                                     XSizeHints*, XWMHints*, XClassHint*);
+    const auto xlibSetWMProperties =
+        reinterpret_cast<SetWMProperties>(dlsym(RTLD_NEXT, "XSetWMProperties"));
+    if (xlibSetWMProperties != nullptr)
+        xlibSetWMProperties(display, window, windowName, iconName, argv, argc, normalHints, wmHints,
+                            classHints);
+    vornelt::markWindowIdentity(display, window);
+}

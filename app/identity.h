@@ -1,0 +1,27 @@
+// The window as the desktop knows it: its class (WM_CLASS "vornelt", "Vornelt"), by which
+// task bars, docks and Alt-Tab match it to the menu entry and window rules name it, and its
+// icon (_NET_WM_ICON: the menu icon's picture at 16, 32, 48, 64 and 128 px, made from the
+// same files at build time).
+//
+// A window manager reads the class when the window is first mapped, and freeglut maps its
+// window inside glutCreateWindow and waits there until it is shown, with no way to add a
+// property in between. So this file puts the class and the icon on the window in the one
+// call freeglut makes to Xlib between creating the window and mapping it:
+// XSetWMProperties, which the program defines (identity.cpp) and the toolkit's library
+// then reaches instead of Xlib's. That definition hands the call on to Xlib's unchanged
+// and then marks the window.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace vornelt {
+
+// Puts the class and the icon on a window (once each: one class, one icon property).
+void markWindowIdentity(Display* display, ::Window window);
+
+// Marks the window now unless it was marked before its first map (attachDesktop: a
+// toolkit that no longer sets its properties through XSetWMProperties still gets the class
+// and the icon, later than a window manager's first look).
+void ensureWindowIdentity(Display* display, ::Window window);
+
+}  // namespace vornelt
