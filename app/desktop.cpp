@@ -16,6 +16,9 @@ namespace {
 Display* display = nullptr;  // the toolkit's connection, once attached
 ::Window window = 0;         // the toolkit's window, once attached
 int saverSuspended = 0;      // flag: this program has the X server's saver suspended
+int fullScreenManners = 0;   // flag: the full-screen manners are on
+int windowSeen = 1;          // flag: the window can be seen (not minimised or wholly covered)
+int busPumpArmed = 0;        // flag: the hidden window's inhibitor pump is scheduled
 // What the server offers, asked once by attachDesktop.
 bool saverSuspendable = false;  // MIT-SCREEN-SAVER 1.1 or later
 bool monitorsListed = false;    // RandR 1.5 or later
@@ -68,10 +71,40 @@ void attachDesktop() {
 
 void setFullScreenManners(int fullScreen) {
     if (display == nullptr || window == 0) return;
-    suspendSaver(fullScreen);
+    fullScreenManners = fullScreen;
+    suspendSaver(holdWanted(fullScreenManners, windowSeen));
     markBypassCompositor(fullScreen);
     XFlush(display);
-    holdInhibitor(fullScreen);
+    holdInhibitor(holdWanted(fullScreenManners, windowSeen));
+}
+
+namespace {
+
+// While the window is hidden no idle callback moves the inhibitor's messages along: this
+// timer does, for as long as something is under way (a release waiting for the reply to
+// the hold it ends, a connection being opened).
+void pumpWhileHidden(int /*unused*/) {
+    busPumpArmed = 0;
+    if (windowSeen != 0) return;  // the idle callback pumps again
+    pumpInhibitor();
+    if (!inhibitorBusy()) return;
+    busPumpArmed = 1;
+    glutTimerFunc(hiddenBusPumpMs, pumpWhileHidden, 0);
+}
+
+}  // namespace
+
+void setWindowSeenManners(int shown) {
+    if (display == nullptr || window == 0) return;
+    windowSeen = shown;
+    const int hold = holdWanted(fullScreenManners, windowSeen);
+    suspendSaver(hold);
+    XFlush(display);
+    holdInhibitor(hold);
+    if (shown == 0 && busPumpArmed == 0 && inhibitorBusy()) {
+        busPumpArmed = 1;
+        glutTimerFunc(hiddenBusPumpMs, pumpWhileHidden, 0);
+    }
 }
 
 int fullScreenSizes(ScreenSize* sizes, int capacity) {
