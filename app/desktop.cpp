@@ -40,9 +40,12 @@ bool canListMonitors() {
            (major > 1 || (major == 1 && minor >= 5));
 }
 
+// Suspending leaves a saver that is already on as it is (as after a time hidden): the
+// hold taken, the saver is also turned off, as input would.
 void suspendSaver(int suspend) {
     if (suspend == saverSuspended || !saverSuspendable) return;
     XScreenSaverSuspend(display, suspend != 0 ? True : False);
+    if (suspend != 0) XResetScreenSaver(display);
     saverSuspended = suspend;
 }
 
