@@ -17,6 +17,9 @@ namespace {
 Display* display = nullptr;  // the toolkit's connection, once attached
 ::Window window = 0;         // the toolkit's window, once attached
 int saverSuspended = 0;      // flag: this program has the X server's saver suspended
+int fullScreenManners = 0;   // flag: the full-screen manners are on
+int windowSeen = 1;          // flag: the window can be seen (not minimised or wholly covered)
+int busPumpArmed = 0;        // flag: the hidden window's inhibitor pump is scheduled
 // What the server offers, asked once by attachDesktop.
 bool saverSuspendable = false;  // MIT-SCREEN-SAVER 1.1 or later
 bool monitorsListed = false;    // RandR 1.5 or later
@@ -38,9 +41,12 @@ bool canListMonitors() {
            (major > 1 || (major == 1 && minor >= 5));
 }
 
+// Suspending leaves a saver that is already on as it is (as after a time hidden): the
+// hold taken, the saver is also turned off, as input would.
 void suspendSaver(int suspend) {
     if (suspend == saverSuspended || !saverSuspendable) return;
     XScreenSaverSuspend(display, suspend != 0 ? True : False);
+    if (suspend != 0) XResetScreenSaver(display);
     saverSuspended = suspend;
 }
 
@@ -70,10 +76,40 @@ void attachDesktop() {
 
 void setFullScreenManners(int fullScreen) {
     if (display == nullptr || window == 0) return;
-    suspendSaver(fullScreen);
+    fullScreenManners = fullScreen;
+    suspendSaver(holdWanted(fullScreenManners, windowSeen));
     markBypassCompositor(fullScreen);
     XFlush(display);
-    holdInhibitor(fullScreen);
+    holdInhibitor(holdWanted(fullScreenManners, windowSeen));
+}
+
+namespace {
+
+// While the window is hidden no idle callback moves the inhibitor's messages along: this
+// timer does, for as long as something is under way (a release waiting for the reply to
+// the hold it ends, a connection being opened).
+void pumpWhileHidden(int /*unused*/) {
+    busPumpArmed = 0;
+    if (windowSeen != 0) return;  // the idle callback pumps again
+    pumpInhibitor();
+    if (!inhibitorBusy()) return;
+    busPumpArmed = 1;
+    glutTimerFunc(hiddenBusPumpMs, pumpWhileHidden, 0);
+}
+
+}  // namespace
+
+void setWindowSeenManners(int shown) {
+    if (display == nullptr || window == 0) return;
+    windowSeen = shown;
+    const int hold = holdWanted(fullScreenManners, windowSeen);
+    suspendSaver(hold);
+    XFlush(display);
+    holdInhibitor(hold);
+    if (shown == 0 && busPumpArmed == 0 && inhibitorBusy()) {
+        busPumpArmed = 1;
+        glutTimerFunc(hiddenBusPumpMs, pumpWhileHidden, 0);
+    }
 }
 
 int fullScreenSizes(ScreenSize* sizes, int capacity) {

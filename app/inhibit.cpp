@@ -3,8 +3,14 @@
 #include <dbus/dbus.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
+
+#include "base/identity.h"
 
 namespace vornelt {
 
@@ -17,7 +23,13 @@ InhibitStep nextInhibitStep(const InhibitState& state) {
     return InhibitStep::none;
 }
 
+int holdWanted(int fullScreen, int shown) { return fullScreen != 0 && shown != 0 ? 1 : 0; }
+
 namespace {
+
+// The application name and the reason the service is given with each hold.
+constexpr const char* inhibitApplication = programName;
+constexpr const char* inhibitReason = "Playing a full-screen animation";
 
 constexpr const char* serviceName = "org.freedesktop.ScreenSaver";
 constexpr const char* servicePath = "/org/freedesktop/ScreenSaver";
@@ -28,6 +40,40 @@ constexpr int exitFlushRoundMs = 5;  // ...of at most this long each (ms)
 
 DBusConnection* bus = nullptr;           // private connection to the session bus, or none
 DBusPendingCall* inhibitCall = nullptr;  // the Inhibit call awaiting its reply, or none
+
+// Opening the connection is the one libdbus call that can wait: it resolves a tcp: host
+// name and connects the socket before it makes the socket non-blocking, and a bus whose
+// listener no longer accepts (a hung daemon, its queue of pending connections full)
+// holds a connect for minutes (TCP) or for good (a unix socket). So a helper thread
+// opens it, one opening at a time, and the main thread takes the connection over between
+// frames. The two share only this record: the helper reads address, writes connection
+// and then moves stage from opening to opened; the main thread reads connection only
+// after it has seen opened, or moves stage to abandoned (at exit), after which the
+// helper closes what it opened itself. libdbus is thread-safe (its locks are set up by
+// dbus_threads_init_default before the first helper starts), the connection is private
+// (no other code reaches it) and the helper touches nothing else of the program.
+enum Stage { opening, opened, abandoned };
+struct Opening {
+    std::string address;                   // read by the helper
+    DBusConnection* connection = nullptr;  // the helper's result, or none; read once opened
+    std::atomic<int> stage{Stage::opening};
+};
+std::shared_ptr<Opening> pendingOpening;  // the opening under way, or none (main thread only)
+
+// On the helper thread: opens the connection and hands it over, or closes it again when
+// the main thread has given up on it meanwhile.
+void openConnection(const std::shared_ptr<Opening>& attempt) {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* connection = dbus_connection_open_private(attempt->address.c_str(), &error);
+    dbus_error_free(&error);
+    attempt->connection = connection;
+    int stage = Stage::opening;
+    if (!attempt->stage.compare_exchange_strong(stage, Stage::opened) && connection != nullptr) {
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
+    }
+}
 
 // The session bus's address: the one the session names, else the user's bus socket.
 std::string sessionBusAddress() {
@@ -57,28 +103,58 @@ void dropConnection() {
     inhibitState.held = 0;
 }
 
-// Opens a private connection and queues the bus's greeting. Neither waits for the bus:
-// the connection is authenticated and the greeting sent as pumpInhibitor moves them on.
+// Starts opening a connection on a helper thread, unless one is open or being opened.
+// False when there is no bus to open.
 bool connectBus() {
+    if (pendingOpening != nullptr) return true;
     if (bus != nullptr && dbus_connection_get_is_connected(bus)) return true;
     dropConnection();
     const std::string address = sessionBusAddress();
-    if (address.empty()) return false;
-    DBusError error;
-    dbus_error_init(&error);
-    bus = dbus_connection_open_private(address.c_str(), &error);
-    dbus_error_free(&error);
-    if (bus == nullptr) return false;
+    if (address.empty() || !dbus_threads_init_default()) return false;
+    auto attempt = std::make_shared<Opening>();
+    attempt->address = address;
+    try {
+        std::thread(openConnection, attempt).detach();
+    } catch (const std::system_error&) {
+        return false;  // no thread to be had: no bus, as without one
+    }
+    pendingOpening = attempt;
+    return true;
+}
+
+// Takes over the connection the helper opened, once it has: queues the bus's greeting,
+// which, like everything after it, is sent as pumpInhibitor moves it on. An opening that
+// failed leaves no hold wanted: the next one tries again.
+void takeConnection() {
+    if (pendingOpening->stage.load(std::memory_order_acquire) != Stage::opened) return;
+    bus = pendingOpening->connection;
+    pendingOpening.reset();
+    if (bus == nullptr) {
+        inhibitState.wanted = 0;
+        return;
+    }
     dbus_connection_set_exit_on_disconnect(bus, FALSE);
     DBusMessage* hello = dbus_message_new_method_call(
         "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello");
     if (hello == nullptr || !dbus_connection_send(bus, hello, nullptr)) {
         if (hello != nullptr) dbus_message_unref(hello);
         dropConnection();
-        return false;
+        inhibitState.wanted = 0;
+        return;
     }
     dbus_message_unref(hello);
-    return true;
+}
+
+// At exit: an opening still under way is left to its helper, which closes what it opens;
+// one that has finished is taken over, to be closed with the rest.
+void abandonOpening() {
+    if (pendingOpening == nullptr) return;
+    int stage = Stage::opening;
+    if (!pendingOpening->stage.compare_exchange_strong(stage, Stage::abandoned)) {
+        bus = pendingOpening->connection;
+        if (bus != nullptr) dbus_connection_set_exit_on_disconnect(bus, FALSE);
+    }
+    pendingOpening.reset();
 }
 
 void sendInhibit() {
@@ -166,6 +242,11 @@ void holdInhibitor(int hold) {
 }
 
 void pumpInhibitor() {
+    if (pendingOpening != nullptr) {
+        takeConnection();
+        if (bus == nullptr) return;
+        settle();  // the Inhibit asked for while the connection was being opened
+    }
     if (bus == nullptr) return;
     if (inhibitCall == nullptr && !dbus_connection_has_messages_to_send(bus)) return;
     exchange();
@@ -177,7 +258,14 @@ void pumpInhibitor() {
     settle();
 }
 
+bool inhibitorBusy() {
+    return pendingOpening != nullptr ||
+           (bus != nullptr &&
+            (inhibitCall != nullptr || dbus_connection_has_messages_to_send(bus)));
+}
+
 void closeInhibitor() {
+    abandonOpening();
     if (bus == nullptr) return;
     inhibitState.wanted = 0;
     if (dbus_connection_get_is_connected(bus)) {

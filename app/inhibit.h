@@ -1,13 +1,12 @@
 // The desktop's screen-saver inhibitor on the session bus (the org.freedesktop.ScreenSaver
 // service that KDE, Xfce, GNOME's settings daemon and others offer): asked to hold the
-// screen saver off while the window is full screen, and released in a window and at exit.
-// Every call is sent without waiting for its reply, and the replies are picked up between
-// frames (pumpInhibitor): a bus that is missing, slow, silent, refusing or gone costs a
-// frame nothing and shows nowhere.
+// screen saver off while the window is full screen and can be seen, and released in a
+// window, while the window is hidden and at exit. The connection is opened on a helper
+// thread and every call is sent without waiting for its reply; the connection and the
+// replies are picked up between frames (pumpInhibitor): a bus that is missing, slow,
+// stuck, silent, refusing or gone costs a frame nothing and shows nowhere.
 #pragma once
 #include <cstdint>
-
-#include "base/identity.h"
 
 namespace vornelt {
 
@@ -28,19 +27,28 @@ extern InhibitState inhibitState;
 enum class InhibitStep { none, inhibit, unInhibit };
 InhibitStep nextInhibitStep(const InhibitState& state);
 
-// The application name and the reason the service is given with each hold.
-constexpr const char* inhibitApplication = programName;
-constexpr const char* inhibitReason = "Playing a full-screen animation";
+// Whether the screen saver is to be held off (1) or not (0): while the window is full
+// screen and can be seen. A window, or a minimised or wholly covered full-screen one,
+// shows nothing worth keeping the screen awake for. Flags in, no call.
+int holdWanted(int fullScreen, int shown);
 
-// Asks for the hold (1) or its release (0). The first hold connects to the session bus
-// named by DBUS_SESSION_BUS_ADDRESS (or the user's bus in XDG_RUNTIME_DIR); without a
-// bus it does nothing. A hold asked for after a refusal or a lost bus tries again.
+// Asks for the hold (1) or its release (0). The first hold starts opening the session
+// bus named by DBUS_SESSION_BUS_ADDRESS (or the user's bus in XDG_RUNTIME_DIR) on a
+// helper thread and returns at once; the hold is asked for once pumpInhibitor has taken
+// the connection over. Without a bus (no address, or the opening failed) nothing is
+// held and the hold is not kept as wanted. A hold asked for after a refusal or a lost
+// bus tries again; one asked for while an opening is still under way waits for it.
 void holdInhibitor(int hold);
-// Moves the link's messages along without blocking and takes in the replies; cheap when
-// nothing is under way (no system call).
+// Takes over a connection the helper has opened, moves the link's messages along
+// without blocking and takes in the replies; cheap when nothing is under way (no system
+// call).
 void pumpInhibitor();
+// Whether pumpInhibitor has work: an opening under way, a call awaiting its reply or a
+// message not yet sent. No system call.
+bool inhibitorBusy();
 // At exit: releases a held hold, gives the release at most a tenth of a second to leave
-// (none when the bus never answered), and closes the connection.
+// (none when the bus never answered), and closes the connection. An opening still under
+// way is left to its helper thread, which closes what it opens.
 void closeInhibitor();
 
 }  // namespace vornelt

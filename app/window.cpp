@@ -82,6 +82,7 @@ void handleWindowStatus(int status) {
     const int shown = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED ? 1 : 0;
     if (shown == windowShown) return;
     windowShown = shown;
+    setWindowSeenManners(shown);
     if (shown != 0) {
         glutIdleFunc(handleIdle);
         glutPostRedisplay();

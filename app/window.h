@@ -39,9 +39,10 @@ bool fullScreenArrived(int width, int height, const ScreenSize* sizes, int count
 // whole window and, when the size completes a full-screen request, warps the pointer to
 // the reference point; handleIdle asks for a frame and moves the inhibitor's messages
 // along; handleDisplay reads the clock, runs frameStep and swaps the buffers;
-// handleWindowStatus follows whether the window can be seen (windowShown): hidden, the
-// idle callback goes off (the toolkit then sleeps until an event comes); shown again, it
-// comes back with a frame at once, whose long delta the frame clock's clamp absorbs.
+// handleWindowStatus follows whether the window can be seen (windowShown) and tells the
+// desktop (setWindowSeenManners): hidden, the idle callback goes off (the toolkit then
+// sleeps until an event comes); shown again, it comes back with a frame at once, whose
+// long delta the frame clock's clamp absorbs.
 void handleReshape(int width, int height);
 void handleIdle();
 void handleDisplay();

@@ -5,6 +5,15 @@
 # once by minimising still ends it with status 0 about two seconds after the key, with
 # nothing printed.
 #
+# A minimised window shows nothing worth keeping the screen awake for: the hold is
+# released while it is iconic and taken again once it is shown. The X server's saver is
+# set to come on after 3 s without input (xset s 3 0) and read through MIT-SCREEN-SAVER:
+# it comes on while the window is iconic, and once restored it goes off and stays off
+# (held, its idle time past the timeout). The program runs on a private session bus with
+# the stand-in inhibit service (inhibit_service.cpp), which sees one Inhibit at the start,
+# its UnInhibit when the window is minimised, a second Inhibit when it is restored and the
+# UnInhibit of that one when it is minimised during the fade-out.
+#
 # The program runs on the test's clock, at the real rate except while the frame counter
 # is read: the processor's use and the time to the end are measured in real seconds, and
 # the fade-out after Escape is timed on the program's clock, so a clock held or run at
@@ -12,10 +21,24 @@
 # of the program's clock, and text recognition drops a lone digit, so the clock runs at
 # a fifth of real time while it is read: a slow build on a loaded machine then still
 # shows two digits.
-# Usage: minimised.sh PROGRAM   (on a 1024 x 768 screen)
+# Usage: minimised.sh PROGRAM SAVER_PROBE INHIBIT_SERVICE   (on a 1024 x 768 screen)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
-program=$1
+program=$1 saver_probe=$2 service=$3
+
+[[ -x "$saver_probe" ]] || vt_fail "no saver probe at $saver_probe"
+[[ -x "$service" ]] || vt_fail "no inhibit service at $service"
+command -v xset >/dev/null || vt_fail "no xset (scripts/install-deps.sh test installs it)"
+service_pid=""
+service_log=$(mktemp /tmp/vornelt-minimised-service.XXXXXX)
+stop_service() {
+  if [[ -n "$service_pid" ]]; then
+    kill "$service_pid" 2>/dev/null || true
+    wait "$service_pid" 2>/dev/null || true
+  fi
+  service_pid=""
+}
+trap 'stop_service; vt_bus_stop; rm -f "$service_log" "$service_log.err"' EXIT
 
 ticks_per_second=$(getconf CLK_TCK)
 cores=""
@@ -54,6 +77,34 @@ shown() {
   [[ "$wm_state" == Normal ]] && xwininfo -id "$VT_WIN" | grep -q 'Map State: IsViewable'
 }
 minimise() { xdotool windowminimize "$VT_WIN"; }
+
+saver() {  # sets state and idle (ms) from the probe; fails the test when it cannot read them
+  local out
+  out=$("$saver_probe") || vt_fail "the saver probe could not read the screen saver's state"
+  read -r state idle <<<"$out"
+  VT_SEEN="saver \"$state\", idle $idle ms"
+}
+saver_on() { saver; [[ "$state" == on ]]; }
+# Off with the idle time past the timeout: held off, not kept off by input.
+saver_held() { saver; [[ "$state" == off ]] && (( idle >= 4000 )); }
+
+# The service's calls so far, one a line ("Inhibit SENDER "Vornelt" "REASON" -> COOKIE",
+# "UnInhibit SENDER COOKIE"), matched against the pattern of each line in turn.
+calls_are() {  # PATTERN...
+  local lines i
+  mapfile -t lines < <(grep -v '^ready$' "$service_log" || true)
+  VT_SEEN="calls: $(printf '%s|' "${lines[@]}")"
+  (( ${#lines[@]} == $# )) || return 1
+  for (( i = 0; i < $#; i++ )); do
+    local pattern=${*:i+1:1}
+    [[ "${lines[i]}" =~ ^$pattern$ ]] || return 1
+  done
+}
+inhibit1='Inhibit :[0-9.]+ "Vornelt" ".+" -> 1001'
+release1='UnInhibit :[0-9.]+ 1001'
+inhibit2='Inhibit :[0-9.]+ "Vornelt" ".+" -> 1002'
+release2='UnInhibit :[0-9.]+ 1002'
+
 differs_from() {  # FIRST FILE: the picture moved since FIRST
   local d
   d=$(vt_diff_pixels "$1" "$2" "${VT_SCREEN_W}x${VT_SCREEN_H}+0+0")
@@ -67,14 +118,27 @@ counter_reads() {  # FILE: "NN Frame/Sec" (two digits or more) at the top right
   [[ "$text" =~ [0-9][0-9]+frame/se ]]
 }
 
+vt_bus_start
+DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" answer "$service_log" 2>"$service_log.err" &
+service_pid=$!
+deadline=$(( SECONDS + 30 ))
+until [[ "$(head -n1 "$service_log")" == ready ]]; do
+  kill -0 "$service_pid" 2>/dev/null || { cat "$service_log.err" >&2; vt_fail "the inhibit service ended at start"; }
+  (( SECONDS < deadline )) || vt_fail "the inhibit service did not own its name within 30 s"
+  sleep 0.05
+done
+
 vt_start_openbox
+xset s 3 0
 vt_clock_control
 started_at=$SECONDS
+VT_WRAPPER+=("DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")  # after vt_clock_control's env
 vt_start "$program"
 vt_wait_window 60
 vt_clock 1
 vt_poll 30 "window shown" shown
 xdotool windowactivate --sync "$VT_WIN"
+vt_poll 20 "the hold asked for at the start" calls_are "$inhibit1"
 
 cores_over 5
 visible=$cores
@@ -82,6 +146,7 @@ vt_note "visible: $visible cores over 5 s"
 
 minimise
 vt_poll 20 "iconic window" iconic
+vt_poll 20 "the hold released, minimised" calls_are "$inhibit1" "$release1"
 # The first look starts as soon as the manager says the window is iconic; a program that
 # took a moment to see it gets two more.
 hidden=""
@@ -92,6 +157,8 @@ for try in 1 2 3; do
   awk -v c="$cores" 'BEGIN { exit !(c < 0.05) }' && break
   (( try < 3 )) || vt_fail "minimised, the program still uses the processor: $hidden(cores over 5 s each)"
 done
+# No input since the start: the saver's time is long past.
+vt_poll 10 "the X server's saver on, minimised" saver_on
 
 xdotool windowactivate "$VT_WIN"
 vt_poll 20 "window shown again" shown
@@ -101,6 +168,8 @@ vt_shot "$VT_SHOT"
 first=$VT_SHOT
 vt_poll_shot 10 "the picture moving again" differs_from "$first"
 vt_note "the picture moved $(awk -v a="$(vt_now)" -v b="$t_shown" 'BEGIN { printf "%.1f", a - b }') s after the window was shown again"
+vt_poll 20 "the hold asked for again, restored" calls_are "$inhibit1" "$release1" "$inhibit2"
+vt_poll 20 "the X server's saver off and held, restored" saver_held
 cores_over 5
 restored=$cores
 vt_note "restored: $restored cores over 5 s"
@@ -114,6 +183,8 @@ vt_clock 1
 vt_escape 20 minimise
 vt_ended_quietly 1 10 || vt_fail "not a quiet end about 2 s after Escape and minimising"
 vt_note "$VT_SEEN"
+vt_poll 10 "the second hold released, minimised during the fade-out" \
+  calls_are "$inhibit1" "$release1" "$inhibit2" "$release2"
 
 vt_note "cores: visible $visible, minimised $hidden, restored $restored; $(( SECONDS - started_at )) s from start to end"
 echo "PASS"

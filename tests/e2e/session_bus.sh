@@ -11,6 +11,10 @@
 #   absent      the bus has no such service;
 #   no bus      the bus address names a socket that does not exist;
 #   mute bus    the bus accepts the connection and never says a word;
+#   stuck unix bus, stuck TCP bus
+#               the bus's listener (a unix socket; TCP on 127.0.0.1) never accepts and
+#               its queue of pending connections is full, as a hung bus daemon leaves
+#               it: a connect to it waits (for good on the unix socket, minutes on TCP);
 #   bus gone    the bus ends while the program runs full screen.
 # In every case the program shows its first picture within 20 s of the start, plays,
 # goes to a window and back with "f", and Escape ends it with status 0 about two seconds
@@ -62,6 +66,25 @@ start_mute_bus() {
     (( SECONDS < deadline )) || vt_fail "the mute bus did not listen within 30 s"
     sleep 0.05
   done
+}
+# A listener whose queue is full and never accepted (inhibit_service full-unix or full-tcp);
+# sets stuck_address.
+start_stuck_bus() {  # unix|tcp
+  local where=$work/stuck-$1
+  "$service" "full-$1" "$where" >"$work/stuck-$1.out" 2>"$work/stuck-$1.err" &
+  service_pid=$!
+  local deadline=$(( SECONDS + 30 ))
+  until [[ -e "$where" ]]; do
+    kill -0 "$service_pid" 2>/dev/null || { cat "$work/stuck-$1.err" >&2; vt_fail "the stuck $1 bus ended at start"; }
+    (( SECONDS < deadline )) || vt_fail "the stuck $1 bus did not fill its queue within 30 s"
+    sleep 0.05
+  done
+  if [[ "$1" == unix ]]; then
+    stuck_address="unix:path=$where"
+  else
+    stuck_address="tcp:host=127.0.0.1,port=$(cat "$where")"
+  fi
+  vt_note "the stuck $1 bus at $stuck_address: $(cat "$work/stuck-$1.out")"
 }
 calls() { if [[ -n "${log:-}" && -f "$log" ]]; then grep -v '^ready$' "$log" || true; fi; }
 calls_seen() {
@@ -233,6 +256,15 @@ start_program "unix:path=$mute_socket"
 switch_twice
 quit_program
 stop_service
+
+for transport in unix tcp; do
+  begin_case "stuck-$transport" "stuck ${transport/tcp/TCP} bus"
+  start_stuck_bus "$transport"
+  start_program "$stuck_address"
+  switch_twice
+  quit_program
+  stop_service
+done
 
 # The bus ends once the program has reached the service with its Inhibit (given 20 s
 # for it; a program that never calls meets an ended bus all the same).
