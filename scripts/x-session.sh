@@ -98,7 +98,13 @@
 #   vt_bright_fraction FILE WxH+X+Y [PERCENT]
 #                                 fraction of the rectangle's pixels above PERCENT (30) grey
 #   vt_diff_pixels FILE1 FILE2 WxH+X+Y
-#                                 number of pixels that differ between two screenshots
+#                                 number of pixels that differ between two screenshots (in
+#                                 any colour channel by more than 5%)
+#   vt_gray_levels FILE WxH+X+Y COUNT [OPERATOR...]
+#                                 the grey levels (0..1) of a rectangle after ImageMagick's
+#                                 OPERATORs (e.g. -threshold 20% -scale 1x100!), one a line,
+#                                 row by row; fails, saying so on stderr, unless there are
+#                                 COUNT of them
 #   vt_ocr FILE WxH+X+Y [PSM]     text in a rectangle, lower case, letters, digits and "/"
 # Reporting
 #   vt_note TEXT...               a progress line on stdout
@@ -473,24 +479,40 @@ vt_judge_shot() {
   return "$status"
 }
 
+# The pictures are judged by figures that ImageMagick computes itself (-format with
+# %[fx:...]) or by raw samples of a fixed depth and byte order (gray:-), never by parsing
+# its txt: listing or a metric's printout, which differ between ImageMagick 6 (Debian 12)
+# and 7 (Debian 13): the same screenshot gives the same numbers on both.
 vt_mean() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 
 vt_bright_fraction() {
   convert "$1" -crop "$2" +repage -colorspace Gray -threshold "${3:-30}%" -format '%[fx:mean]' info:
 }
 
+# Both pictures in sRGB first: a screenshot that is all black is saved as a grey PNG, and
+# ImageMagick 7 compares a one-channel picture with a three-channel one otherwise.
 vt_diff_pixels() {
-  local a b
-  a=$(mktemp /tmp/vornelt-diff.XXXXXX.png); b=$(mktemp /tmp/vornelt-diff.XXXXXX.png)
-  convert "$1" -crop "$3" +repage "$a"; convert "$2" -crop "$3" +repage "$b"
-  compare -metric AE -fuzz 5% "$a" "$b" null: 2>&1 || true
-  rm -f "$a" "$b"
+  convert "$1" "$2" -crop "$3" +repage -colorspace sRGB -compose difference -composite \
+    -separate -evaluate-sequence max -threshold 5% -precision 12 -format '%[fx:round(mean * w * h)]' info:
+}
+
+vt_gray_levels() {
+  local file=$1 geom=$2 count=$3 levels n
+  shift 3
+  levels=$(convert "$file" -crop "$geom" +repage -colorspace Gray "$@" -depth 16 -endian MSB gray:- |
+    od -An -v -tu2 --endian=big -w2 | awk '{ printf "%.6f\n", $1 / 65535 }')
+  n=$(grep -c . <<<"$levels" || true)
+  if [[ "$n" != "$count" ]]; then
+    echo "vt_gray_levels: $n grey levels read from $file ($geom $*), not $count" >&2
+    return 1
+  fi
+  echo "$levels"
 }
 
 vt_ocr() {
   local img=$1 geom=$2 tmp
   tmp=$(mktemp /tmp/vornelt-ocr.XXXXXX.png)
-  convert "$img" -crop "$geom" +repage -colorspace Gray -resize 400% -negate "$tmp"
+  convert "$img" -crop "$geom" +repage -colorspace Gray -resize 400% -negate -depth 8 "$tmp"
   tesseract "$tmp" - --psm "${3:-6}" 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -cd 'a-z0-9/\n'
   rm -f "$tmp"
 }
