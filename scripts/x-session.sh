@@ -35,7 +35,8 @@
 #                                 window's side out of full screen), VT_MESSAGE_X,
 #                                 VT_MESSAGE_BOTTOM, VT_MESSAGE_GLYPH (the message line's left
 #                                 edge, its glyphs' lower edge and height); px; read once
-#   vt_wait_window [SECONDS]      wait until its window exists; sets VT_WIN
+#   vt_wait_window [SECONDS]      wait until its window (its process's, named Vornelt) is
+#                                 mapped; sets VT_WIN
 #   vt_screen_size                the screen's size; sets VT_SCREEN_W, VT_SCREEN_H (px)
 #   vt_wait_size W H [SECONDS]    wait until the window VT_WIN is W x H pixels
 #   vt_window_state               print the window's _NET_WM_STATE atoms (empty without any)
@@ -343,13 +344,18 @@ vt_stop_openbox() {
   VT_WM_PID=""
 }
 
-# Waits until exactly one top-level window named "Vornelt" exists and is mapped.
+# Waits until the program's own window, named "Vornelt", is mapped. It is found by the
+# process that owns it (_NET_WM_PID, which the toolkit sets) and its name together: a
+# window manager's frame can carry the client's name too (mutter 48 draws X title bars in
+# a client of its own, mutter-x11-frames). VT_PID is the program's own process under any
+# wrapper: vt_launch execs the command, and env, valgrind and the installed launcher exec
+# the program in turn.
 # shellcheck disable=SC2120  # SECONDS is optional; most callers take the default
 vt_wait_window() {
   local deadline=$(( SECONDS + ${1:-60} )) ids
   while (( SECONDS < deadline )); do
     vt_alive || vt_fail "the program ended before its window appeared"
-    ids=$(xdotool search --onlyvisible --name '^Vornelt$' 2>/dev/null || true)
+    ids=$(xdotool search --all --onlyvisible --pid "$VT_PID" --name '^Vornelt$' 2>/dev/null || true)
     if [[ -n "$ids" ]]; then
       VT_WIN=$(head -n1 <<<"$ids")
       # Keys go to the window with the input focus; there is no window manager.
@@ -358,7 +364,7 @@ vt_wait_window() {
     fi
     sleep 0.1
   done
-  vt_fail "no window named Vornelt within ${1:-60} s"
+  vt_fail "no window named Vornelt of process $VT_PID within ${1:-60} s"
 }
 
 vt_key() { xdotool key --delay 50 "$@"; }
