@@ -35,8 +35,8 @@
 #                                 window's side out of full screen), VT_MESSAGE_X,
 #                                 VT_MESSAGE_BOTTOM, VT_MESSAGE_GLYPH (the message line's left
 #                                 edge, its glyphs' lower edge and height); px; read once
-#   vt_wait_window [SECONDS]      wait until its window (its process's, named Vornelt) is
-#                                 mapped; sets VT_WIN
+#   vt_wait_window [SECONDS]      wait until its own window (named Vornelt, of its process,
+#                                 not a frame of that name) is mapped; sets VT_WIN
 #   vt_screen_size                the screen's size; sets VT_SCREEN_W, VT_SCREEN_H (px)
 #   vt_wait_size W H [SECONDS]    wait until the window VT_WIN is W x H pixels
 #   vt_window_state               print the window's _NET_WM_STATE atoms (empty without any)
@@ -344,20 +344,30 @@ vt_stop_openbox() {
   VT_WM_PID=""
 }
 
-# Waits until the program's own window, named "Vornelt", is mapped. It is found by the
-# process that owns it (_NET_WM_PID, which the toolkit sets) and its name together: a
-# window manager's frame can carry the client's name too (mutter 48 draws X title bars in
-# a client of its own, mutter-x11-frames). VT_PID is the program's own process under any
-# wrapper: vt_launch execs the command, and env, valgrind and the installed launcher exec
-# the program in turn.
+# Waits until the program's own window, named "Vornelt", is mapped. A window manager's
+# frame can carry the client's name too (mutter 48 draws X title bars in a client of its
+# own, mutter-x11-frames), so a window is the program's by the process that owns it: its
+# _NET_WM_PID is VT_PID. The toolkit sets that property only when it finds a window
+# manager at start-up; without one (no frames either) the one named window that names no
+# process is taken. VT_PID is the program's own process under any wrapper: vt_launch
+# execs the command, and env, valgrind and the installed launcher exec the program in turn.
+vt_program_window() {
+  local id pid unowned=()
+  for id in $(xdotool search --onlyvisible --name '^Vornelt$' 2>/dev/null || true); do
+    pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '/= / { print $NF }')
+    if [[ "$pid" == "$VT_PID" ]]; then echo "$id"; return 0; fi
+    [[ -n "$pid" ]] || unowned+=("$id")
+  done
+  (( ${#unowned[@]} == 1 )) && echo "${unowned[0]}"
+}
+
 # shellcheck disable=SC2120  # SECONDS is optional; most callers take the default
 vt_wait_window() {
-  local deadline=$(( SECONDS + ${1:-60} )) ids
+  local deadline=$(( SECONDS + ${1:-60} )) id
   while (( SECONDS < deadline )); do
     vt_alive || vt_fail "the program ended before its window appeared"
-    ids=$(xdotool search --all --onlyvisible --pid "$VT_PID" --name '^Vornelt$' 2>/dev/null || true)
-    if [[ -n "$ids" ]]; then
-      VT_WIN=$(head -n1 <<<"$ids")
+    if id=$(vt_program_window); then
+      VT_WIN=$id
       # Keys go to the window with the input focus; there is no window manager.
       xdotool windowfocus "$VT_WIN" 2>/dev/null || true
       return 0
