@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what Vornelt needs on Debian 12 (run as root, or as a user with sudo).
+# Installs what Vornelt needs on Debian 12 or 13 (run as root, or as a user with sudo).
 #   install-deps.sh run    building and running, and the virtual display of the
 #                          headless demo (scripts/run.sh)
 #   install-deps.sh package  the run set, plus what makes and checks the Debian
@@ -8,6 +8,11 @@
 #                          (scripts/test.sh; the default)
 # Only missing packages are installed; the package lists are refreshed once, and only
 # when something is missing.
+#
+# An entry "a|b" names one need that releases package under different names: it counts
+# as present when any of them is installed, and the first one the archive offers is
+# installed (the newer name first, so a transitional package is never chosen when the
+# real one is there).
 set -euo pipefail
 set_name=${1:-test}
 
@@ -15,7 +20,7 @@ run_packages=(
   # toolchain and build
   cmake g++ make pkg-config
   # toolkit, GL and GLU headers, the software GL driver
-  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
+  'libglut-dev|freeglut3-dev' libglu1-mesa-dev 'libgl-dev|libgl1-mesa-dev' libgl1-mesa-dri
   # the desktop around the window: X, its screen saver and monitors, the session bus
   libx11-dev libxss-dev libxrandr-dev libdbus-1-dev
   # the window's icon, made from the menu icons' PNG files at build time
@@ -59,11 +64,25 @@ case $set_name in
   *) echo "usage: install-deps.sh [run|package|test]" >&2; exit 2 ;;
 esac
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# The names of one entry, the newer first.
+alternatives() {
+  local IFS='|'
+  # shellcheck disable=SC2206 # splitting on "|" is the point
+  names=($1)
+}
+
 missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+for entry in "${packages[@]}"; do
+  alternatives "$entry"
+  present=0
+  for name in "${names[@]}"; do
+    if installed "$name"; then present=1; break; fi
+  done
+  if ((!present)); then missing+=("$entry"); fi
 done
 
 if ((${#missing[@]} == 0)); then
@@ -73,7 +92,24 @@ fi
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+
+# Each missing entry as the first of its names that the archive has a candidate for.
+chosen=()
+for entry in "${missing[@]}"; do
+  alternatives "$entry"
+  pick=
+  for name in "${names[@]}"; do
+    candidate=$(apt-cache policy "$name" 2>/dev/null | awk '$1 == "Candidate:" { print $2 }')
+    if [[ -n $candidate && $candidate != "(none)" ]]; then pick=$name; break; fi
+  done
+  if [[ -z $pick ]]; then
+    echo "install-deps: the archive offers none of: ${names[*]}" >&2
+    exit 1
+  fi
+  chosen+=("$pick")
+done
+
+echo "install-deps: installing ${chosen[*]}"
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${chosen[@]}" </dev/null

@@ -37,7 +37,8 @@
 #                                 window's side out of full screen), VT_MESSAGE_X,
 #                                 VT_MESSAGE_BOTTOM, VT_MESSAGE_GLYPH (the message line's left
 #                                 edge, its glyphs' lower edge and height); px; read once
-#   vt_wait_window [SECONDS]      wait until its window exists; sets VT_WIN
+#   vt_wait_window [SECONDS]      wait until its own window (named Vornelt, of its process,
+#                                 not a frame of that name) is mapped; sets VT_WIN
 #   vt_screen_size                the screen's size; sets VT_SCREEN_W, VT_SCREEN_H (px)
 #   vt_wait_size W H [SECONDS]    wait until the window VT_WIN is W x H pixels
 #   vt_window_state               print the window's _NET_WM_STATE atoms (empty without any)
@@ -100,7 +101,13 @@
 #   vt_bright_fraction FILE WxH+X+Y [PERCENT]
 #                                 fraction of the rectangle's pixels above PERCENT (30) grey
 #   vt_diff_pixels FILE1 FILE2 WxH+X+Y
-#                                 number of pixels that differ between two screenshots
+#                                 number of pixels that differ between two screenshots (in
+#                                 any colour channel by more than 5%)
+#   vt_gray_levels FILE WxH+X+Y COUNT [OPERATOR...]
+#                                 the grey levels (0..1) of a rectangle after ImageMagick's
+#                                 OPERATORs (e.g. -threshold 20% -scale 1x100!), one a line,
+#                                 row by row; fails, saying so on stderr, unless there are
+#                                 COUNT of them
 #   vt_ocr FILE WxH+X+Y [PSM]     text in a rectangle, lower case, letters, digits and "/"
 # Reporting
 #   vt_note TEXT...               a progress line on stdout
@@ -344,22 +351,37 @@ vt_stop_openbox() {
   VT_WM_PID=""
 }
 
-# Waits until exactly one top-level window named "Vornelt" exists and is mapped.
+# Waits until the program's own window, named "Vornelt", is mapped. A window manager's
+# frame can carry the client's name too (mutter 48 draws X title bars in a client of its
+# own, mutter-x11-frames), so a window is the program's by the process that owns it: its
+# _NET_WM_PID is VT_PID. The toolkit sets that property only when it finds a window
+# manager at start-up; without one (no frames either) the one named window that names no
+# process is taken. VT_PID is the program's own process under any wrapper: vt_launch
+# execs the command, and env, valgrind and the installed launcher exec the program in turn.
+vt_program_window() {
+  local id pid unowned=()
+  for id in $(xdotool search --onlyvisible --name '^Vornelt$' 2>/dev/null || true); do
+    pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '/= / { print $NF }')
+    if [[ "$pid" == "$VT_PID" ]]; then echo "$id"; return 0; fi
+    [[ -n "$pid" ]] || unowned+=("$id")
+  done
+  (( ${#unowned[@]} == 1 )) && echo "${unowned[0]}"
+}
+
 # shellcheck disable=SC2120  # SECONDS is optional; most callers take the default
 vt_wait_window() {
-  local deadline=$(( SECONDS + ${1:-60} )) ids
+  local deadline=$(( SECONDS + ${1:-60} )) id
   while (( SECONDS < deadline )); do
     vt_alive || vt_fail "the program ended before its window appeared"
-    ids=$(xdotool search --onlyvisible --name '^Vornelt$' 2>/dev/null || true)
-    if [[ -n "$ids" ]]; then
-      VT_WIN=$(head -n1 <<<"$ids")
+    if id=$(vt_program_window); then
+      VT_WIN=$id
       # Keys go to the window with the input focus; there is no window manager.
       xdotool windowfocus "$VT_WIN" 2>/dev/null || true
       return 0
     fi
     sleep 0.1
   done
-  vt_fail "no window named Vornelt within ${1:-60} s"
+  vt_fail "no window named Vornelt of process $VT_PID within ${1:-60} s"
 }
 
 vt_key() { xdotool key --delay 50 "$@"; }
@@ -480,24 +502,40 @@ vt_judge_shot() {
   return "$status"
 }
 
+# The pictures are judged by figures that ImageMagick computes itself (-format with
+# %[fx:...]) or by raw samples of a fixed depth and byte order (gray:-), never by parsing
+# its txt: listing or a metric's printout, which differ between ImageMagick 6 (Debian 12)
+# and 7 (Debian 13): the same screenshot gives the same numbers on both.
 vt_mean() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 
 vt_bright_fraction() {
   convert "$1" -crop "$2" +repage -colorspace Gray -threshold "${3:-30}%" -format '%[fx:mean]' info:
 }
 
+# Both pictures in sRGB first: a screenshot that is all black is saved as a grey PNG, and
+# ImageMagick 7 compares a one-channel picture with a three-channel one otherwise.
 vt_diff_pixels() {
-  local a b
-  a=$(mktemp /tmp/vornelt-diff.XXXXXX.png); b=$(mktemp /tmp/vornelt-diff.XXXXXX.png)
-  convert "$1" -crop "$3" +repage "$a"; convert "$2" -crop "$3" +repage "$b"
-  compare -metric AE -fuzz 5% "$a" "$b" null: 2>&1 || true
-  rm -f "$a" "$b"
+  convert "$1" "$2" -crop "$3" +repage -colorspace sRGB -compose difference -composite \
+    -separate -evaluate-sequence max -threshold 5% -precision 12 -format '%[fx:round(mean * w * h)]' info:
+}
+
+vt_gray_levels() {
+  local file=$1 geom=$2 count=$3 levels n
+  shift 3
+  levels=$(convert "$file" -crop "$geom" +repage -colorspace Gray "$@" -depth 16 -endian MSB gray:- |
+    od -An -v -tu2 --endian=big -w2 | awk '{ printf "%.6f\n", $1 / 65535 }')
+  n=$(grep -c . <<<"$levels" || true)
+  if [[ "$n" != "$count" ]]; then
+    echo "vt_gray_levels: $n grey levels read from $file ($geom $*), not $count" >&2
+    return 1
+  fi
+  echo "$levels"
 }
 
 vt_ocr() {
   local img=$1 geom=$2 tmp
   tmp=$(mktemp /tmp/vornelt-ocr.XXXXXX.png)
-  convert "$img" -crop "$geom" +repage -colorspace Gray -resize 400% -negate "$tmp"
+  convert "$img" -crop "$geom" +repage -colorspace Gray -resize 400% -negate -depth 8 "$tmp"
   tesseract "$tmp" - --psm "${3:-6}" 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -cd 'a-z0-9/\n'
   rm -f "$tmp"
 }

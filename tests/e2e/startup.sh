@@ -30,10 +30,10 @@ vt_poll 30 "full-screen window" full_screen
 vt_figures
 below=$(( VT_MESSAGE_BOTTOM + VT_MESSAGE_GLYPH ))
 title_row() {
-  convert "$1" -crop "150x$((VT_SCREEN_H - below))+$((VT_SCREEN_W * 5 / 100))+$below" +repage -colorspace Gray \
-    -scale "1x$((VT_SCREEN_H - below))!" -depth 16 txt:- | awk -F'[,: ]+' -v below="$below" 'NR > 1 { v = $0;
-      sub(/.*gray\(/, "", v); sub(/[%)].*/, "", v); if (v + 0 > best) { best = v + 0; row = $2 } }
-      END { print row + below }'
+  local h=$(( VT_SCREEN_H - below )) levels
+  levels=$(vt_gray_levels "$1" "150x$h+$(( VT_SCREEN_W * 5 / 100 ))+$below" "$h" -scale "1x$h!") || return 1
+  # A column without any light has no title row: nothing is printed.
+  awk -v below="$below" '$1 > best { best = $1; row = NR - 1 } END { if (best > 0) print row + below }' <<<"$levels"
 }
 
 # Continuous redraws: the title slides down by an eighth of the height a second. The
@@ -41,9 +41,9 @@ title_row() {
 # an eighth to about half of the height, and the picture changed.
 title_near() {  # LOW HIGH FILE: the title's row lies between LOW and HIGH
   local row
-  row=$(title_row "$3")
-  VT_SEEN="title row $row (wanted $1..$2)"
-  (( row >= $1 && row <= $2 ))
+  row=$(title_row "$3") || { VT_SEEN="the pixels of $3 could not be read"; return 1; }
+  VT_SEEN="title row ${row:-none (no light in the title column)} (wanted $1..$2)"
+  [[ -n "$row" ]] && (( row >= $1 && row <= $2 ))
 }
 vt_clock 1 1
 vt_poll_shot 60 "title at one second" title_near "$below" $(( VT_SCREEN_H / 8 + 20 ))

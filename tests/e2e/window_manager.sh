@@ -86,23 +86,25 @@ reads() {  # FRAGMENT...: the message line at the window's top left reads them a
 }
 # The bright pixels (above 20% grey) of the window below its message line: their
 # fraction and their centre relative to the window's centre, in pixels. Prints
-# "fraction dx dy".
+# "fraction dx dy" (a black window: "0 0 0"); fails when the screenshot cannot be read.
 cloud_figures() {
-  convert "$VT_SHOT" -crop "${VT_WIN_W}x$(( VT_WIN_H - below ))+$VT_WIN_X+$(( VT_WIN_Y + below ))" +repage \
-    -colorspace Gray -threshold 20% \( +clone -scale "${VT_WIN_W}x1!" -write txt:- +delete \) \
-    -scale "1x$(( VT_WIN_H - below ))!" txt:- |
-    awk -F'[(,)]' -v w="$VT_WIN_W" -v h="$VT_WIN_H" -v below="$below" '
-      /^#/ { part++; top = $3; next }  # "# ImageMagick pixel enumeration: W,H,MAX,gray"
-      part == 1 { n += $3 / top; mx += $3 / top * ($1 + 0.5) }
-      part == 2 { m += $3 / top; my += $3 / top * ($2 + below + 0.5) }
-      END { if (n <= 0 || m <= 0) print 0, 0, 0
-            else printf "%.5f %.1f %.1f\n", n / w, mx / n - w / 2, my / m - h / 2 }'
+  local h=$(( VT_WIN_H - below )) geom columns rows
+  geom="${VT_WIN_W}x$h+$VT_WIN_X+$(( VT_WIN_Y + below ))"
+  columns=$(vt_gray_levels "$VT_SHOT" "$geom" "$VT_WIN_W" -threshold 20% -scale "${VT_WIN_W}x1!") || return 1
+  rows=$(vt_gray_levels "$VT_SHOT" "$geom" "$h" -threshold 20% -scale "1x$h!") || return 1
+  awk -v w="$VT_WIN_W" -v h="$VT_WIN_H" -v below="$below" '
+    FNR == 1 { part++ }
+    part == 1 { n += $1; mx += $1 * (FNR - 0.5) }
+    part == 2 { m += $1; my += $1 * (FNR - 1 + below + 0.5) }
+    END { if (n <= 0 || m <= 0) print 0, 0, 0
+          else printf "%.5f %.1f %.1f\n", n / w, mx / n - w / 2, my / m - h / 2 }' <(echo "$columns") <(echo "$rows")
 }
 cloud_centred() {  # a lit cloud whose centre is within a fifth of the window of its centre
   vt_window_geometry
   vt_next_shot
-  local lit cx cy
-  read -r lit cx cy < <(cloud_figures)
+  local figures lit cx cy
+  figures=$(cloud_figures) || { VT_SEEN="the pixels of $VT_SHOT could not be read"; return 1; }
+  read -r lit cx cy <<<"$figures"
   VT_SEEN="lit fraction $lit, centre off by ($cx, $cy) px in the ${VT_WIN_W}x${VT_WIN_H} window ($VT_SHOT)"
   awk -v f="$lit" -v x="$cx" -v y="$cy" -v w="$VT_WIN_W" -v h="$VT_WIN_H" \
     'BEGIN { exit !(f > 0.0005 && x < w / 5 && -x < w / 5 && y < h / 5 && -y < h / 5) }'
