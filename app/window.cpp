@@ -20,6 +20,7 @@
 namespace vornelt {
 
 int fullScreenPending = 0;
+int windowedPending = 0;
 int windowShown = 1;
 
 namespace {
@@ -33,12 +34,14 @@ int readElapsedMs() { return glutGet(GLUT_ELAPSED_TIME); }
 void requestFullScreen() {
     glutFullScreen();
     fullScreenPending = 1;
+    windowedPending = 0;
     setFullScreenManners(1);
 }
 
 void requestWindowed() {
     glutReshapeWindow(windowedSize, windowedSize);
     fullScreenPending = 0;
+    windowedPending = 1;
     setFullScreenManners(0);
 }
 
@@ -53,10 +56,32 @@ bool fullScreenArrived(int width, int height, const ScreenSize* sizes, int count
     return false;
 }
 
+bool windowedSizeRefused(int width, int height, const ScreenSize* sizes, int count) {
+    if (windowedPending == 0) return false;
+    for (int i = 0; i < count; ++i)
+        if (width == sizes[i].width && height == sizes[i].height) return false;
+    windowedPending = 0;
+    return width != windowedSize || height != windowedSize;
+}
+
+namespace {
+
+// The manager's answer to "f" in a window: the windowed size asked once more when it gave
+// another one.
+void keepWindowedSize(int width, int height) {
+    ScreenSize sizes[maxFullScreenSizes];
+    const int count = fullScreenSizes(sizes, maxFullScreenSizes);
+    if (windowedSizeRefused(width, height, sizes, count))
+        glutReshapeWindow(windowedSize, windowedSize);
+}
+
+}  // namespace
+
 void handleReshape(int width, int height) {
     windowWidth = width;
     windowHeight = height;
     glViewport(0, 0, width, height);
+    if (windowedPending != 0) keepWindowedSize(width, height);
     if (fullScreenPending == 0) return;
     // Now the pointer lands at the reference point of the window as it will stay, and
     // the toolkit reports it there: the offsets are zero until the user moves it.

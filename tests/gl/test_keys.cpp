@@ -480,6 +480,7 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     press(ordinary('F'));
     EXPECT_EQ(fullScreen, 0);
     EXPECT_EQ(fullScreenPending, 0);
+    EXPECT_EQ(windowedPending, 1);
     EXPECT_EQ(simSettings.cameraMode, 0);
     EXPECT_EQ(forceClear, 0);
     EXPECT_EQ(glutGet(GLUT_WINDOW_CURSOR), GLUT_CURSOR_LEFT_ARROW);
@@ -488,6 +489,10 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
                glutGet(GLUT_WINDOW_HEIGHT) == 512;
     })) << glutGet(GLUT_WINDOW_WIDTH)
         << "x" << glutGet(GLUT_WINDOW_HEIGHT);
+    // The size asked came: its reshape is the answer, taken as it is.
+    EXPECT_TRUE(pumpUntil([] { return windowedPending == 0; }));
+    EXPECT_EQ(windowWidth, 512);
+    EXPECT_EQ(windowHeight, 512);
     settle();
 
     forgetPointerReports();

@@ -1,6 +1,8 @@
 // When a reshape completes a full-screen request (the moment the pointer is warped to
 // the reference point once more), without the toolkit: on one monitor full screen covers
-// the screen; on several it covers one monitor, and the screen is larger than any.
+// the screen; on several it covers one monitor, and the screen is larger than any. And
+// when a reshape after "f" to a window is the manager's answer of another size than the
+// one asked (the moment the windowed size is asked once more).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -61,6 +63,51 @@ TEST(FullScreenArrival, OnlyTheFirstReshapeToAFullScreenSizeAfterARequestComplet
         }
     }
     fullScreenPending = 0;
+}
+
+TEST(WindowedAnswer, OnlyTheFirstSizeThatIsNotFullScreenAfterARequestIsJudged) {
+    struct Reshape {
+        int width, height;  // px
+        bool askAgain;
+    };
+    const std::vector<ScreenSize> oneMonitor = {{1920, 1080}, {1920, 1080}};
+    const std::vector<ScreenSize> twoSideBySide = {{3840, 1080}, {1920, 1080}, {1920, 1080}};
+    const std::vector<ScreenSize> none = {};
+    const struct Case {
+        const char* what;
+        const std::vector<ScreenSize>* sizes;
+        int pending;  // a windowed request was made and the manager has not answered
+        std::vector<Reshape> reshapes;
+    } cases[] = {
+        // clang-format off
+        {"the size asked comes: kept, and a later size by hand is left alone",
+         &oneMonitor,    1, {{512, 512, false}, {512, 473, false}, {800, 600, false}}},
+        {"the title bar taken out of the size asked: asked once more, and only once",
+         &oneMonitor,    1, {{512, 473, true}, {512, 473, false}, {512, 512, false}}},
+        {"a late full-screen size first: still waiting for the answer",
+         &oneMonitor,    1, {{1920, 1080, false}, {512, 473, true}, {1920, 1080, false}}},
+        {"two monitors: a monitor's size and the screen's are not the answer",
+         &twoSideBySide, 1, {{1920, 1080, false}, {3840, 1080, false}, {473, 512, true}}},
+        {"one side short: asked once more",
+         &oneMonitor,    1, {{511, 512, true}}},
+        {"a zero size",
+         &oneMonitor,    1, {{0, 0, true}}},
+        {"no request (full screen, or answered long ago): never",
+         &oneMonitor,    0, {{512, 473, false}, {800, 600, false}}},
+        {"no full-screen size known: any size is the answer",
+         &none,          1, {{1920, 1080, true}, {512, 473, false}}},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        windowedPending = c.pending;
+        const int count = static_cast<int>(c.sizes->size());
+        for (const Reshape& r : c.reshapes) {
+            SCOPED_TRACE(testing::Message() << r.width << "x" << r.height);
+            EXPECT_EQ(windowedSizeRefused(r.width, r.height, c.sizes->data(), count), r.askAgain);
+        }
+        EXPECT_EQ(windowedPending, 0);
+    }
 }
 
 }  // namespace
