@@ -25,7 +25,8 @@ int windowShown = 1;
 
 namespace {
 
-int quitWatchArmed = 0;  // flag: a hidden fade-out's check is scheduled
+int quitWatchArmed = 0;     // flag: a hidden fade-out's check is scheduled
+int windowedRequestMs = 0;  // ms, the toolkit's clock when the windowed size was asked
 
 }  // namespace
 
@@ -42,6 +43,7 @@ void requestWindowed() {
     glutReshapeWindow(windowedSize, windowedSize);
     fullScreenPending = 0;
     windowedPending = 1;
+    windowedRequestMs = readElapsedMs();
     setFullScreenManners(0);
 }
 
@@ -56,32 +58,25 @@ bool fullScreenArrived(int width, int height, const ScreenSize* sizes, int count
     return false;
 }
 
-bool windowedSizeRefused(int width, int height, const ScreenSize* sizes, int count) {
+bool windowedSizeRefused(int width, int height, int sinceRequestMs) {
     if (windowedPending == 0) return false;
-    for (int i = 0; i < count; ++i)
-        if (width == sizes[i].width && height == sizes[i].height) return false;
+    if (sinceRequestMs > windowedAnswerMs) {  // too late for the manager's answer
+        windowedPending = 0;
+        return false;
+    }
+    if (width >= windowedSize && height >= windowedSize) return false;
     windowedPending = 0;
-    return width != windowedSize || height != windowedSize;
+    return true;
 }
-
-namespace {
-
-// The manager's answer to "f" in a window: the windowed size asked once more when it gave
-// another one.
-void keepWindowedSize(int width, int height) {
-    ScreenSize sizes[maxFullScreenSizes];
-    const int count = fullScreenSizes(sizes, maxFullScreenSizes);
-    if (windowedSizeRefused(width, height, sizes, count))
-        glutReshapeWindow(windowedSize, windowedSize);
-}
-
-}  // namespace
 
 void handleReshape(int width, int height) {
     windowWidth = width;
     windowHeight = height;
     glViewport(0, 0, width, height);
-    if (windowedPending != 0) keepWindowedSize(width, height);
+    // The manager's answer to "f": the windowed size asked once more when it gave less.
+    if (windowedPending != 0 &&
+        windowedSizeRefused(width, height, readElapsedMs() - windowedRequestMs))
+        glutReshapeWindow(windowedSize, windowedSize);
     if (fullScreenPending == 0) return;
     // Now the pointer lands at the reference point of the window as it will stay, and
     // the toolkit reports it there: the offsets are zero until the user moves it.

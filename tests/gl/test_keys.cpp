@@ -489,10 +489,9 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
                glutGet(GLUT_WINDOW_HEIGHT) == 512;
     })) << glutGet(GLUT_WINDOW_WIDTH)
         << "x" << glutGet(GLUT_WINDOW_HEIGHT);
-    // The size asked came: its reshape is the answer, taken as it is.
-    EXPECT_TRUE(pumpUntil([] { return windowedPending == 0; }));
-    EXPECT_EQ(windowWidth, 512);
-    EXPECT_EQ(windowHeight, 512);
+    // The size asked came (no window manager here): nothing judged, nothing asked again.
+    EXPECT_TRUE(pumpUntil([] { return windowWidth == 512 && windowHeight == 512; }));
+    EXPECT_EQ(windowedPending, 1);
     settle();
 
     forgetPointerReports();
@@ -501,6 +500,7 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     EXPECT_EQ(simSettings.cameraMode, 1);
     EXPECT_EQ(forceClear, 1);
     EXPECT_EQ(fullScreenPending, 1);
+    EXPECT_EQ(windowedPending, 0);
     EXPECT_EQ(glutGet(GLUT_WINDOW_CURSOR), GLUT_CURSOR_NONE);
     EXPECT_TRUE(pumpUntil(windowIsFullScreen))
         << glutGet(GLUT_WINDOW_WIDTH) << "x" << glutGet(GLUT_WINDOW_HEIGHT);

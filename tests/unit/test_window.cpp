@@ -1,8 +1,8 @@
 // When a reshape completes a full-screen request (the moment the pointer is warped to
 // the reference point once more), without the toolkit: on one monitor full screen covers
 // the screen; on several it covers one monitor, and the screen is larger than any. And
-// when a reshape after "f" to a window is the manager's answer of another size than the
-// one asked (the moment the windowed size is asked once more).
+// when a reshape soon after "f" to a window shows the manager giving a smaller window than
+// the one asked (the moment the windowed size is asked once more).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -65,49 +65,51 @@ TEST(FullScreenArrival, OnlyTheFirstReshapeToAFullScreenSizeAfterARequestComplet
     fullScreenPending = 0;
 }
 
-TEST(WindowedAnswer, OnlyTheFirstSizeThatIsNotFullScreenAfterARequestIsJudged) {
+TEST(WindowedAnswer, OnlyASmallerSizeThanAskedSoonAfterTheRequestIsAskedAgainAndOnlyOnce) {
     struct Reshape {
         int width, height;  // px
+        int sinceRequestMs;
         bool askAgain;
     };
-    const std::vector<ScreenSize> oneMonitor = {{1920, 1080}, {1920, 1080}};
-    const std::vector<ScreenSize> twoSideBySide = {{3840, 1080}, {1920, 1080}, {1920, 1080}};
-    const std::vector<ScreenSize> none = {};
     const struct Case {
         const char* what;
-        const std::vector<ScreenSize>* sizes;
-        int pending;  // a windowed request was made and the manager has not answered
+        int pending;  // a windowed request was made and is not yet judged or dropped
         std::vector<Reshape> reshapes;
+        int pendingAfter;
     } cases[] = {
         // clang-format off
-        {"the size asked comes: kept, and a later size by hand is left alone",
-         &oneMonitor,    1, {{512, 512, false}, {512, 473, false}, {800, 600, false}}},
-        {"the title bar taken out of the size asked: asked once more, and only once",
-         &oneMonitor,    1, {{512, 473, true}, {512, 473, false}, {512, 512, false}}},
-        {"a late full-screen size first: still waiting for the answer",
-         &oneMonitor,    1, {{1920, 1080, false}, {512, 473, true}, {1920, 1080, false}}},
-        {"two monitors: a monitor's size and the screen's are not the answer",
-         &twoSideBySide, 1, {{1920, 1080, false}, {3840, 1080, false}, {473, 512, true}}},
-        {"one side short: asked once more",
-         &oneMonitor,    1, {{511, 512, true}}},
+        {"the title bar taken out as it comes (mutter 48): asked once more, and only once",
+         1, {{512, 551, 40, false}, {512, 512, 60, false}, {512, 473, 600, true},
+             {512, 473, 700, false}}, 0},
+        {"the size asked, as the other managers give it: nothing asked, and later sizes too",
+         1, {{512, 512, 30, false}, {640, 480, 6000, false}, {300, 200, 6100, false}}, 0},
+        {"a late full-screen size and a larger window on the way: still waiting",
+         1, {{1920, 1080, 10, false}, {1920, 1041, 20, false}, {600, 600, 30, false}}, 1},
+        {"the width short",
+         1, {{511, 512, 100, true}}, 0},
+        {"the height short",
+         1, {{512, 100, 100, true}}, 0},
         {"a zero size",
-         &oneMonitor,    1, {{0, 0, true}}},
-        {"no request (full screen, or answered long ago): never",
-         &oneMonitor,    0, {{512, 473, false}, {800, 600, false}}},
-        {"no full-screen size known: any size is the answer",
-         &none,          1, {{1920, 1080, true}, {512, 473, false}}},
+         1, {{0, 0, 100, true}}, 0},
+        {"smaller, but only at the limit of the answer's time: still the answer",
+         1, {{512, 473, windowedAnswerMs, true}}, 0},
+        {"smaller after the answer's time: the user's size, left alone",
+         1, {{512, 473, windowedAnswerMs + 1, false}, {400, 300, windowedAnswerMs + 50, false}}, 0},
+        {"no request (full screen, or answered): never",
+         0, {{512, 473, 100, false}, {100, 100, 200, false}}, 0},
         // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         windowedPending = c.pending;
-        const int count = static_cast<int>(c.sizes->size());
         for (const Reshape& r : c.reshapes) {
-            SCOPED_TRACE(testing::Message() << r.width << "x" << r.height);
-            EXPECT_EQ(windowedSizeRefused(r.width, r.height, c.sizes->data(), count), r.askAgain);
+            SCOPED_TRACE(testing::Message()
+                         << r.width << "x" << r.height << " at " << r.sinceRequestMs << " ms");
+            EXPECT_EQ(windowedSizeRefused(r.width, r.height, r.sinceRequestMs), r.askAgain);
         }
-        EXPECT_EQ(windowedPending, 0);
+        EXPECT_EQ(windowedPending, c.pendingAfter);
     }
+    windowedPending = 0;
 }
 
 }  // namespace
