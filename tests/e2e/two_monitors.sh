@@ -2,10 +2,11 @@
 # The program on a desktop with two monitors side by side (mutter, two 1920 x 1080
 # monitors: a 3840 x 1080 X screen): full screen on the first monitor with the pointer
 # at the mouse-look reference point of the window; "f" gives a window of the windowed
-# size; "f" again full screen on that monitor with the pointer at the reference point;
-# Escape ends it with status 0 about two seconds later, with nothing printed. The
-# full-screen size there is a monitor's, not the screen's, so a program that waits for
-# the screen's size to arrive before it puts the pointer in place never does.
+# size, its title bar outside it; "f" again full screen on that monitor with the pointer
+# at the reference point; Escape ends it with status 0 about two seconds later, with
+# nothing printed. The full-screen size there is a monitor's, not the screen's, so a
+# program that waits for the screen's size to arrive before it puts the pointer in place
+# never does.
 #
 # The reference point and the windowed size are the program's own (vt_figures).
 # One table of rows (vt_row), each polled until it holds or its time is up; every row is printed
@@ -32,12 +33,17 @@ full_screen_on_first() {
   VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}, state \"$state\""
   [[ "$state" == *_NET_WM_STATE_FULLSCREEN* && "${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}" == "$first" ]]
 }
+# The windowed size with the title bar on: mutter 48 first gives the window the size asked
+# without its frame's borders and then takes the title bar out of it (512 x 473), so the
+# size counts once the frame's extents (left, right, top, bottom) name a title bar.
 windowed() {
   vt_window_geometry
-  local state
+  local state extents
   state=$(vt_window_state)
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}, state \"$state\""
-  [[ "$state" != *_NET_WM_STATE_FULLSCREEN* && "${VT_WIN_W}x${VT_WIN_H}" == "${VT_WINDOWED_SIZE}x$VT_WINDOWED_SIZE" ]]
+  extents=$(xprop -id "$VT_WIN" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/.*not found.*//')
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}, state \"$state\", frame extents \"$extents\""
+  [[ "$state" != *_NET_WM_STATE_FULLSCREEN* && "${VT_WIN_W}x${VT_WIN_H}" == "${VT_WINDOWED_SIZE}x$VT_WINDOWED_SIZE" &&
+    "$extents" =~ ^[0-9]+,\ [0-9]+,\ ([0-9]+),\ [0-9]+$ ]] && (( BASH_REMATCH[1] > 0 ))
 }
 pointer_at_reference() {
   vt_pointer
