@@ -489,7 +489,7 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
                glutGet(GLUT_WINDOW_HEIGHT) == 512;
     })) << glutGet(GLUT_WINDOW_WIDTH)
         << "x" << glutGet(GLUT_WINDOW_HEIGHT);
-    // The size asked came (no window manager here): nothing judged, nothing asked again.
+    // The size asked came (no window manager here, so no title bar): nothing judged.
     EXPECT_TRUE(pumpUntil([] { return windowWidth == 512 && windowHeight == 512; }));
     EXPECT_EQ(windowedPending, 1);
     settle();
