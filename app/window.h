@@ -55,11 +55,11 @@ bool windowedSizeRefused(int width, int height, int titleBar, int sinceRequestMs
 
 // The toolkit's callbacks. handleReshape stores the size, sets the viewport to the
 // whole window and, when the size completes a full-screen request, warps the pointer to
-// the reference point; after a windowed request, asks for the windowed size once more
-// when the manager's answer is a smaller window (windowedSizeRefused); handleIdle asks for a frame
-// and moves the inhibitor's messages along; handleDisplay reads the clock, runs frameStep and swaps
-// the buffers; handleWindowStatus follows whether the window can be seen (windowShown): hidden, the
-// idle callback goes off (the toolkit then sleeps until an event comes); shown again, it
+// the reference point, and after a windowed request asks for the windowed size once more
+// when the manager's answer is a smaller window (windowedSizeRefused); handleIdle asks for
+// a frame and moves the inhibitor's messages along; handleDisplay reads the clock, runs
+// frameStep and swaps the buffers; handleWindowStatus follows whether the window can be
+// seen (windowShown): hidden, the idle callback goes off (the toolkit then sleeps until an event comes); shown again, it
 // comes back with a frame at once, whose long delta the frame clock's clamp absorbs.
 void handleReshape(int width, int height);
 void handleIdle();
