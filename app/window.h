@@ -59,8 +59,9 @@ bool windowedSizeRefused(int width, int height, int titleBar, int sinceRequestMs
 // when the manager's answer is a smaller window (windowedSizeRefused); handleIdle asks for
 // a frame and moves the inhibitor's messages along; handleDisplay reads the clock, runs
 // frameStep and swaps the buffers; handleWindowStatus follows whether the window can be
-// seen (windowShown): hidden, the idle callback goes off (the toolkit then sleeps until an event comes); shown again, it
-// comes back with a frame at once, whose long delta the frame clock's clamp absorbs.
+// seen (windowShown): hidden, the idle callback goes off (the toolkit then sleeps until
+// an event comes); shown again, it comes back with a frame at once, whose long delta the
+// frame clock's clamp absorbs.
 void handleReshape(int width, int height);
 void handleIdle();
 void handleDisplay();
