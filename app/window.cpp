@@ -21,11 +21,13 @@
 namespace vornelt {
 
 int fullScreenPending = 0;
+int windowedPending = 0;
 int windowShown = 1;
 
 namespace {
 
-int quitWatchArmed = 0;  // flag: a hidden fade-out's check is scheduled
+int quitWatchArmed = 0;     // flag: a hidden fade-out's check is scheduled
+int windowedRequestMs = 0;  // ms, the toolkit's clock when the windowed size was asked
 
 }  // namespace
 
@@ -34,12 +36,15 @@ int readElapsedMs() { return glutGet(GLUT_ELAPSED_TIME); }
 void requestFullScreen() {
     glutFullScreen();
     fullScreenPending = 1;
+    windowedPending = 0;
     setFullScreenManners(1);
 }
 
 void requestWindowed() {
     glutReshapeWindow(windowedSize, windowedSize);
     fullScreenPending = 0;
+    windowedPending = 1;
+    windowedRequestMs = readElapsedMs();
     setFullScreenManners(0);
 }
 
@@ -54,10 +59,36 @@ bool fullScreenArrived(int width, int height, const ScreenSize* sizes, int count
     return false;
 }
 
+bool windowedSizeRefused(int width, int height, int titleBar, int sinceRequestMs) {
+    if (windowedPending == 0) return false;
+    if (sinceRequestMs > windowedAnswerMs) {  // too late for the manager's answer
+        windowedPending = 0;
+        return false;
+    }
+    if (titleBar <= 0) return false;
+    windowedPending = 0;
+    return width < windowedSize || height < windowedSize;
+}
+
+namespace {
+
+// The manager's answer to "f": the windowed size asked once more when it gave less. The
+// window's size and title bar are read from the X server rather than taken from the
+// reshape, which may be an older one than the title bar read.
+void keepWindowedSize() {
+    const int sinceRequestMs = readElapsedMs() - windowedRequestMs;
+    if (windowedSizeRefused(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT),
+                            glutGet(GLUT_WINDOW_HEADER_HEIGHT), sinceRequestMs))
+        glutReshapeWindow(windowedSize, windowedSize);
+}
+
+}  // namespace
+
 void handleReshape(int width, int height) {
     windowWidth = width;
     windowHeight = height;
     glViewport(0, 0, width, height);
+    if (windowedPending != 0) keepWindowedSize();
     if (fullScreenPending == 0) return;
     // Now the pointer lands at the reference point of the window as it will stay, and
     // the toolkit reports it there: the offsets are zero until the user moves it.

@@ -10,6 +10,11 @@ namespace vornelt {
 // reshape that brings the full-screen size (fullScreenArrived).
 extern int fullScreenPending;
 
+// Flag: the window was asked to be a window of windowedSize and the window manager's
+// answer is still awaited. Set by requestWindowed, cleared by requestFullScreen and by
+// windowedSizeRefused.
+extern int windowedPending;
+
 // Flag: the window can be seen (1 from the start). Written only by handleWindowStatus:
 // 0 while it is minimised or wholly covered, when the toolkit draws no frames and the
 // idle callback is off, so that a window nobody sees costs no processor time.
@@ -34,15 +39,29 @@ void requestWindowed();
 // of them after the request does, and takes it (clears fullScreenPending); a reshape to
 // any other size leaves it pending. No toolkit or GL call.
 bool fullScreenArrived(int width, int height, const ScreenSize* sizes, int count);
+// Whether the window, width x height px with a title bar of titleBar px above it,
+// sinceRequestMs ms after a windowed request, shows the window manager giving a smaller
+// window than the windowedSize x windowedSize asked; the size is then asked once more.
+// Some managers take the frame's title bar out of the size asked while the window leaves
+// full screen: mutter 48 passes through 512 x 551 and 512 x 512 with no title bar yet and
+// ends at 512 x 473 once its frames client has put it on. So the window is judged once
+// it has a title bar (the manager is done), and the judgement takes the request (clears
+// windowedPending); without a title bar (a manager not done, or none at all: a window by
+// itself on the X server) it stays pending and nothing is asked, whatever the size. Once
+// windowedAnswerMs have passed, the request is dropped unjudged, so that a size the user
+// gives the window by hand later is left alone. No toolkit or GL call.
+constexpr int windowedAnswerMs = 5000;  // ms after "f" within which the manager's answer counts
+bool windowedSizeRefused(int width, int height, int titleBar, int sinceRequestMs);
 
 // The toolkit's callbacks. handleReshape stores the size, sets the viewport to the
 // whole window and, when the size completes a full-screen request, warps the pointer to
-// the reference point; handleIdle asks for a frame and moves the inhibitor's messages
-// along; handleDisplay reads the clock, runs frameStep and swaps the buffers;
-// handleWindowStatus follows whether the window can be seen (windowShown) and tells the
-// desktop (setWindowSeenManners): hidden, the idle callback goes off (the toolkit then
-// sleeps until an event comes); shown again, it comes back with a frame at once, whose
-// long delta the frame clock's clamp absorbs.
+// the reference point, and after a windowed request asks for the windowed size once more
+// when the manager's answer is a smaller window (windowedSizeRefused); handleIdle asks for
+// a frame and moves the inhibitor's messages along; handleDisplay reads the clock, runs
+// frameStep and swaps the buffers; handleWindowStatus follows whether the window can be
+// seen (windowShown) and tells the desktop (setWindowSeenManners): hidden, the idle
+// callback goes off (the toolkit then sleeps until an event comes); shown again, it comes
+// back with a frame at once, whose long delta the frame clock's clamp absorbs.
 void handleReshape(int width, int height);
 void handleIdle();
 void handleDisplay();

@@ -2,10 +2,11 @@
 # The program on a desktop with two monitors side by side (mutter, two 1920 x 1080
 # monitors: a 3840 x 1080 X screen): full screen on the first monitor with the pointer
 # at the mouse-look reference point of the window; "f" gives a window of the windowed
-# size; "f" again full screen on that monitor with the pointer at the reference point;
-# Escape ends it with status 0 about two seconds later, with nothing printed. The
-# full-screen size there is a monitor's, not the screen's, so a program that waits for
-# the screen's size to arrive before it puts the pointer in place never does.
+# size, its title bar outside it; "f" again full screen on that monitor with the pointer
+# at the reference point; "f" a third time the windowed size again; Escape ends it with
+# status 0 about two seconds later, with nothing printed. The full-screen size there is
+# a monitor's, not the screen's, so a program that waits for the screen's size to arrive
+# before it puts the pointer in place never does.
 #
 # The reference point and the windowed size are the program's own (vt_figures).
 # One table of rows (vt_row), each polled until it holds or its time is up; every row is printed
@@ -32,12 +33,22 @@ full_screen_on_first() {
   VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}, state \"$state\""
   [[ "$state" == *_NET_WM_STATE_FULLSCREEN* && "${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}" == "$first" ]]
 }
+# The windowed size with the title bar on: mutter 48 first gives the window the size asked
+# without its frame's borders and then takes the title bar out of it (512 x 473), so the
+# size counts once the frame's extents (left, right, top, bottom) name a title bar and the
+# window sits below it in its frame (mutter names the extents a moment before it moves
+# the window down).
 windowed() {
   vt_window_geometry
-  local state
+  local state extents in_frame
   state=$(vt_window_state)
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}, state \"$state\""
-  [[ "$state" != *_NET_WM_STATE_FULLSCREEN* && "${VT_WIN_W}x${VT_WIN_H}" == "${VT_WINDOWED_SIZE}x$VT_WINDOWED_SIZE" ]]
+  extents=$(xprop -id "$VT_WIN" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/.*not found.*//')
+  in_frame=$(xwininfo -id "$VT_WIN" | awk '/Relative upper-left Y:/ { print $NF }')
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}, state \"$state\", frame extents \"$extents\", $in_frame px down its frame"
+  [[ "$extents" =~ ^[0-9]+,\ [0-9]+,\ ([0-9]+),\ [0-9]+$ ]] || return 1
+  local title_bar=${BASH_REMATCH[1]}
+  [[ "$state" != *_NET_WM_STATE_FULLSCREEN* && "${VT_WIN_W}x${VT_WIN_H}" == "${VT_WINDOWED_SIZE}x$VT_WINDOWED_SIZE" &&
+    "$in_frame" =~ ^[0-9]+$ ]] && (( title_bar > 0 && in_frame >= title_bar ))
 }
 pointer_at_reference() {
   vt_pointer
@@ -68,6 +79,11 @@ vt_row "\"f\": pointer moved off the reference point" 10 pointer_elsewhere
 vt_key f
 vt_row "\"f\" again: full screen on the first monitor" 30 full_screen_on_first
 vt_row "\"f\" again: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 pointer_at_reference
+
+# Once more: the size mutter 48 restores now is the one it gave the last time, whichever
+# size the first "f" happened to end at.
+vt_key f
+vt_row "\"f\" a third time: a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window again" 30 windowed
 
 vt_escape 30
 vt_row "Escape: ends with status 0 about 2 s later, nothing printed" 0 vt_ended_quietly 1 10

@@ -483,6 +483,7 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     press(ordinary('F'));
     EXPECT_EQ(fullScreen, 0);
     EXPECT_EQ(fullScreenPending, 0);
+    EXPECT_EQ(windowedPending, 1);
     EXPECT_EQ(simSettings.cameraMode, 0);
     EXPECT_EQ(forceClear, 0);
     EXPECT_EQ(glutGet(GLUT_WINDOW_CURSOR), GLUT_CURSOR_LEFT_ARROW);
@@ -491,6 +492,9 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
                glutGet(GLUT_WINDOW_HEIGHT) == 512;
     })) << glutGet(GLUT_WINDOW_WIDTH)
         << "x" << glutGet(GLUT_WINDOW_HEIGHT);
+    // The size asked came (no window manager here, so no title bar): nothing judged.
+    EXPECT_TRUE(pumpUntil([] { return windowWidth == 512 && windowHeight == 512; }));
+    EXPECT_EQ(windowedPending, 1);
     settle();
 
     forgetPointerReports();
@@ -499,6 +503,7 @@ TEST(Keys, FullScreenKeyAlternatesWindowAndFullScreen) {
     EXPECT_EQ(simSettings.cameraMode, 1);
     EXPECT_EQ(forceClear, 1);
     EXPECT_EQ(fullScreenPending, 1);
+    EXPECT_EQ(windowedPending, 0);
     EXPECT_EQ(glutGet(GLUT_WINDOW_CURSOR), GLUT_CURSOR_NONE);
     EXPECT_TRUE(pumpUntil(windowIsFullScreen))
         << glutGet(GLUT_WINDOW_WIDTH) << "x" << glutGet(GLUT_WINDOW_HEIGHT);
