@@ -37,8 +37,9 @@ bool fullScreenArrived(int width, int height, const ScreenSize* sizes, int count
 
 // The toolkit's callbacks. handleReshape stores the size, sets the viewport to the
 // whole window and, when the size completes a full-screen request, warps the pointer to
-// the reference point; handleIdle asks for a frame and moves the inhibitor's messages
-// along; handleDisplay reads the clock, runs frameStep and swaps the buffers;
+// the reference point; handleIdle asks for a frame, moves the inhibitor's messages along
+// and watches for a window manager that came later (watchForManager); handleDisplay reads
+// the clock, runs frameStep and swaps the buffers;
 // handleWindowStatus follows whether the window can be seen (windowShown): hidden, the
 // idle callback goes off (the toolkit then sleeps until an event comes); shown again, it
 // comes back with a frame at once, whose long delta the frame clock's clamp absorbs.
