@@ -57,6 +57,7 @@ settled() {
   [[ "$VT_WIN_W x $VT_WIN_H" == "$w x $h" ]]
 }
 
+trap stop_load EXIT  # vt_start puts its own cleanup before it
 vt_clock_control
 VT_ROWS_START=$SECONDS
 vt_start "$program"
