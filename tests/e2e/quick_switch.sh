@@ -4,7 +4,7 @@
 # pair is pressed 0 to 150 ms apart (up to about three frames of a full-screen frame here
 # under load) and judged once it has settled: the window's size and place, the cursor
 # (hidden full screen, shown in a window) and the picture filling the window (the cloud lit
-# around the window's centre, which a picture drawn for another size misses). Twenty pairs
+# in the window's central quarter, which a picture drawn for another size misses). Twenty pairs
 # from full screen (a window, then full screen again), five from a window. The program's
 # clock is held at 9 s (the cloud is there), so every frame draws the same picture.
 # Usage: quick_switch.sh PROGRAM CURSOR_PROBE SCREEN_PROBE   (on a 3840 x 2160 screen)
@@ -49,9 +49,13 @@ settled() {
   VT_SEEN+=", cursor $size with $visible visible pixels at window ($VT_POINTER_X, $VT_POINTER_Y)"
   (( VT_POINTER_X >= 0 && VT_POINTER_Y >= 0 && VT_POINTER_X < w && VT_POINTER_Y < h )) || return 1
   if [[ $want == full ]]; then (( visible == 0 )) || return 1; else (( visible >= 20 )) || return 1; fi
-  x=$(( VT_WIN_X + w / 2 - 64 )) y=$(( VT_WIN_Y + h / 2 - 64 ))
-  lit=$("$screen_probe" lit "128x128+$x+$y" 5) || { VT_SEEN+=", centre not lit ($lit)"; return 1; }
-  VT_SEEN+=", lit fraction $lit around the centre"
+  # The central quarter of the window: lies wholly outside a picture drawn at the other
+  # size (the windowed one sits in the corner of the screen), and holds the cloud whatever
+  # the seed (its very centre can be dark).
+  x=$(( VT_WIN_X + w / 4 )) y=$(( VT_WIN_Y + h / 4 ))
+  lit=$("$screen_probe" lit "$(( w / 2 ))x$(( h / 2 ))+$x+$y" 5) ||
+    { VT_SEEN+=", the central quarter dark ($lit lit)"; return 1; }
+  VT_SEEN+=", lit fraction $lit in the central quarter"
   vt_window_geometry
   VT_SEEN+=", then ${VT_WIN_W}x${VT_WIN_H}"
   [[ "$VT_WIN_W x $VT_WIN_H" == "$w x $h" ]]
