@@ -24,6 +24,20 @@ int busPumpArmed = 0;        // flag: the hidden window's inhibitor pump is sche
 bool saverSuspendable = false;  // MIT-SCREEN-SAVER 1.1 or later
 bool monitorsListed = false;    // RandR 1.5 or later
 Atom bypassCompositor = None;   // _NET_WM_BYPASS_COMPOSITOR
+// The window manager, as found by attachDesktop and the watch for a late one.
+bool managerAtStart = false;       // an EWMH manager ran when the toolkit started
+::Window takenBy = 0;              // check window of the late manager that took the window, or 0
+int askedFullScreen = 1;           // flag: the state last asked for (setFullScreenManners)
+int passesToLook = 0;              // idle passes until the next look for a late manager
+Atom supportingWmCheck = None;     // _NET_SUPPORTING_WM_CHECK
+Atom wmState = None;               // WM_STATE: a manager has taken the window
+Atom netWmState = None;            // _NET_WM_STATE
+Atom netWmStateFullScreen = None;  // _NET_WM_STATE_FULLSCREEN
+Atom netActiveWindow = None;       // _NET_ACTIVE_WINDOW
+// X errors while a check runs: a manager's check window may be gone by the time it is
+// read, which must neither print nor end the program.
+int trappedErrors = 0;
+XErrorHandler previousErrorHandler = nullptr;
 
 // The X server's own saver can be suspended from MIT-SCREEN-SAVER 1.1 on.
 bool canSuspendSaver() {
@@ -62,7 +76,151 @@ void markBypassCompositor(int bypass) {
     }
 }
 
+int countError(Display* /*unused*/, XErrorEvent* /*unused*/) {
+    ++trappedErrors;
+    return 0;
+}
+
+void trapErrors() {
+    XSync(display, False);
+    trappedErrors = 0;
+    previousErrorHandler = XSetErrorHandler(countError);
+}
+
+// Whether an error came since trapErrors; the previous handler is back.
+bool untrapErrors() {
+    XSync(display, False);
+    XSetErrorHandler(previousErrorHandler);
+    return trappedErrors != 0;
+}
+
+// The single WINDOW held by property on owner, or 0 (none, another shape, or an error).
+::Window windowProperty(::Window owner, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window value = 0;
+    if (XGetWindowProperty(display, owner, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        value = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data != nullptr) XFree(data);
+    return value;
+}
+
+// The running EWMH manager's check window, or 0: the root names a window that names
+// itself (the toolkit's own test at start, so both agree on what a manager is).
+::Window managerWindow() {
+    trapErrors();
+    const ::Window check = windowProperty(DefaultRootWindow(display), supportingWmCheck);
+    const ::Window self = check != 0 ? windowProperty(check, supportingWmCheck) : 0;
+    const bool failed = untrapErrors();
+    return !failed && check != 0 && self == check ? check : 0;
+}
+
+// Whether a manager has taken the window: it puts WM_STATE on the windows it manages.
+bool windowManaged() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool managed = XGetWindowProperty(display, window, wmState, 0, 1, False, AnyPropertyType,
+                                            &type, &format, &count, &after, &data) == Success &&
+                         type != None && count > 0;
+    if (data != nullptr) XFree(data);
+    return managed;
+}
+
+// Without a manager, _NET_WM_STATE on the window itself says how a manager that comes
+// later should take it: full screen, or as it is.
+void markInitialState(int fullScreen) {
+    if (fullScreen != 0) {
+        XChangeProperty(display, window, netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&netWmStateFullScreen), 1);
+    } else {
+        XDeleteProperty(display, window, netWmState);
+    }
+}
+
+// An EWMH request about the window to the manager, from the application (source 1).
+void sendToManager(Atom messageType, long first, long second) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = messageType;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    event.xclient.data.l[2] = 0;
+    event.xclient.data.l[3] = 1;  // _NET_WM_STATE's source: an application
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+void askManagerForState(int fullScreen) {
+    const long remove = 0, add = 1;  // _NET_WM_STATE's actions
+    sendToManager(netWmState, fullScreen != 0 ? add : remove,
+                  static_cast<long>(netWmStateFullScreen));
+}
+
+// The keyboard: a window started before its manager is taken without the focus, and
+// Escape would not reach it until a click. Asked as an application (source 1), at the
+// current time; the window also takes the focus itself, which a window that accepts
+// input may do (a manager that refuses the request would otherwise leave it elsewhere).
+void askForKeyboard() {
+    sendToManager(netActiveWindow, 1, static_cast<long>(CurrentTime));
+    trapErrors();
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    untrapErrors();
+}
+
+// One look for a manager that came after the toolkit started.
+void lookForManager() {
+    const ::Window now = managerWindow();
+    const bool managed = now != 0 && now != takenBy && windowManaged();
+    switch (nextWatchStep(now, takenBy, managed)) {
+        case WatchStep::handOver:
+            takenBy = now;
+            askManagerForState(askedFullScreen);
+            askForKeyboard();
+            break;
+        case WatchStep::forget:
+            takenBy = 0;
+            markInitialState(askedFullScreen);
+            break;
+        case WatchStep::none:
+            break;
+    }
+    XFlush(display);
+}
+
 }  // namespace
+
+StateRoute chooseStateRoute(bool attached, bool managerAtStart, bool takenByLateManager) {
+    if (!attached || managerAtStart) return StateRoute::toolkit;
+    return takenByLateManager ? StateRoute::lateManager : StateRoute::bareServer;
+}
+
+void watchForManager() {
+    if (display == nullptr || window == 0 || managerAtStart) return;
+    if (passesToLook > 0) {
+        --passesToLook;
+        return;
+    }
+    passesToLook = managerWatchPasses - 1;
+    lookForManager();
+}
+
+StateRoute stateRoute() {
+    return chooseStateRoute(display != nullptr && window != 0, managerAtStart, takenBy != 0);
+}
+
+WatchStep nextWatchStep(unsigned long managerNow, unsigned long takenBy, bool managed) {
+    if (managerNow == 0) return takenBy != 0 ? WatchStep::forget : WatchStep::none;
+    if (managerNow == takenBy || !managed) return WatchStep::none;
+    return WatchStep::handOver;
+}
 
 void attachDesktop() {
     display = glXGetCurrentDisplay();
@@ -72,11 +230,29 @@ void attachDesktop() {
     saverSuspendable = canSuspendSaver();
     monitorsListed = canListMonitors();
     bypassCompositor = XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False);
+    supportingWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    wmState = XInternAtom(display, "WM_STATE", False);
+    netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+    netWmStateFullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    // The toolkit looked for a manager a moment ago, in glutInit; without one, watch.
+    managerAtStart = managerWindow() != 0;
 }
 
 void setFullScreenManners(int fullScreen) {
     if (display == nullptr || window == 0) return;
     fullScreenManners = fullScreen;
+    askedFullScreen = fullScreen;
+    switch (stateRoute()) {
+        case StateRoute::bareServer:
+            markInitialState(fullScreen);
+            break;
+        case StateRoute::lateManager:
+            askManagerForState(fullScreen);
+            break;
+        case StateRoute::toolkit:
+            break;
+    }
     suspendSaver(holdWanted(fullScreenManners, windowSeen));
     markBypassCompositor(fullScreen);
     XFlush(display);

@@ -15,7 +15,9 @@ namespace vornelt {
 void attachDesktop();
 
 // The full-screen manners on (1: the saver held off, _NET_WM_BYPASS_COMPOSITOR = 1 on the
-// window) or off (0: both released, the property removed).
+// window) or off (0: both released, the property removed). Off the toolkit's route
+// (stateRoute) it also asks for the state: _NET_WM_STATE on the window for a manager
+// still to come, or the EWMH message to the manager that took it.
 void setFullScreenManners(int fullScreen);
 // Whether the window can be seen (1) or is minimised or wholly covered (0). A hidden
 // window holds nothing off: the X server's saver and the inhibitor are released, and
@@ -36,5 +38,41 @@ int fullScreenSizes(ScreenSize* sizes, int capacity);
 
 // At exit: the saver and the inhibitor released, the bus connection closed.
 void releaseDesktop();
+
+// How the window's two states are asked for. The toolkit decides once, when it starts,
+// whether a window manager runs: without one its full screen is a plain resize to the
+// screen, and a manager arriving later only finds a big window. So the toolkit's own
+// full screen is used only where it knows the manager; elsewhere the window is moved and
+// sized as a plain window (the last request wins: the toolkit's way of leaving full
+// screen repeats a resize to the old size one pass later, which a quick second request
+// lost to) and carries _NET_WM_STATE for a manager that comes; once a manager has taken
+// the window, the state is asked of it in its own terms (EWMH).
+enum class StateRoute {
+    toolkit,      // no desktop attached, or a manager ran when the toolkit started
+    bareServer,   // no manager (yet): move and size, _NET_WM_STATE set on the window
+    lateManager,  // a manager that came later has taken the window: EWMH messages
+};
+// The route for a desktop attached or not, a manager found when the toolkit started, and
+// the window taken by a manager that came later. No X call.
+StateRoute chooseStateRoute(bool attached, bool managerAtStart, bool takenByLateManager);
+// The route now (chooseStateRoute on what attachDesktop and the watch below found).
+StateRoute stateRoute();
+
+// What the watch for a late manager does on each look, from the manager's check window
+// now (its _NET_SUPPORTING_WM_CHECK, 0 without a manager), the one that last took the
+// window (0 none) and whether the window is managed now (it carries WM_STATE). No X call.
+enum class WatchStep {
+    none,      // nothing changed, or the manager has not taken the window yet
+    handOver,  // a new manager has taken the window: ask it for the state and the keyboard
+    forget,    // the manager that took the window is gone
+};
+WatchStep nextWatchStep(unsigned long managerNow, unsigned long takenBy, bool managed);
+// Called on every pass of the idle callback: every managerWatchPasses-th pass, when the
+// toolkit found no manager at its start, looks for one that came later and hands the
+// window over to it (the toolkit owns the event loop; passes, not the clock, so that a
+// test holding the program's clock still sees the hand-over). A look is a round trip or
+// two to the X server. Does nothing without attachDesktop.
+constexpr int managerWatchPasses = 16;  // idle passes between two looks (about 250 ms at 60 fps)
+void watchForManager();
 
 }  // namespace vornelt

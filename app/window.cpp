@@ -34,7 +34,18 @@ int windowedRequestMs = 0;  // ms, the toolkit's clock when the windowed size wa
 int readElapsedMs() { return glutGet(GLUT_ELAPSED_TIME); }
 
 void requestFullScreen() {
-    glutFullScreen();
+    switch (stateRoute()) {
+        case StateRoute::toolkit:
+            glutFullScreen();
+            break;
+        case StateRoute::bareServer:
+            // A plain move and resize: whatever is still queued, the last request wins.
+            glutPositionWindow(0, 0);
+            glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+            break;
+        case StateRoute::lateManager:
+            break;  // the manager is asked (setFullScreenManners)
+    }
     fullScreenPending = 1;
     windowedPending = 0;
     setFullScreenManners(1);
@@ -101,6 +112,7 @@ void handleReshape(int width, int height) {
 void handleIdle() {
     glutPostRedisplay();
     pumpInhibitor();
+    watchForManager();
 }
 
 void handleDisplay() {

@@ -57,11 +57,12 @@ bool windowedSizeRefused(int width, int height, int titleBar, int sinceRequestMs
 // whole window and, when the size completes a full-screen request, warps the pointer to
 // the reference point, and after a windowed request asks for the windowed size once more
 // when the manager's answer is a smaller window (windowedSizeRefused); handleIdle asks for
-// a frame and moves the inhibitor's messages along; handleDisplay reads the clock, runs
-// frameStep and swaps the buffers; handleWindowStatus follows whether the window can be
-// seen (windowShown) and tells the desktop (setWindowSeenManners): hidden, the idle
-// callback goes off (the toolkit then sleeps until an event comes); shown again, it comes
-// back with a frame at once, whose long delta the frame clock's clamp absorbs.
+// a frame, moves the inhibitor's messages along and watches for a window manager that
+// came later (watchForManager); handleDisplay reads the clock, runs frameStep and swaps
+// the buffers; handleWindowStatus follows whether the window can be seen (windowShown)
+// and tells the desktop (setWindowSeenManners): hidden, the idle callback goes off (the
+// toolkit then sleeps until an event comes); shown again, it comes back with a frame at
+// once, whose long delta the frame clock's clamp absorbs.
 void handleReshape(int width, int height);
 void handleIdle();
 void handleDisplay();

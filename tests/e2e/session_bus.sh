@@ -167,12 +167,6 @@ plays() {  # the picture moves: two screenshots half a second apart differ, the 
   (( ${changed%.*} > 200 ))
 }
 full_screen_and_plays() { vt_full_screen_size && plays; }
-# Windowed, and two frames drawn since. Without a window manager the toolkit leaves full
-# screen by a resize to the old size that it repeats one pass of its loop later; an "f"
-# taken before that pass is undone by the repeated resize (seen under load, with the
-# program of before the session bus too). The second change of the picture is drawn
-# after that pass, so the next "f" is safe to press.
-windowed_and_plays() { vt_windowed_size && plays && plays; }
 ended_quietly() {
   local status=0
   vt_ended_quietly 1 10 || status=$?
@@ -192,7 +186,7 @@ start_program() {  # BUS_ADDRESS
 }
 switch_twice() {
   vt_key f
-  vt_row "$case_name: \"f\": a window, playing" 30 windowed_and_plays
+  vt_row "$case_name: \"f\": a window" 30 vt_windowed_size
   [[ -z "$answer" ]] || vt_row "$case_name: \"f\": the UnInhibit of the first cookie" 20 released_first
   vt_key f
   vt_row "$case_name: \"f\" again: full screen, playing" 30 full_screen_and_plays

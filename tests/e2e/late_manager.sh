@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The program started before its window manager (an autostart, a kiosk's ".xinitrc" with
+# "vornelt & exec openbox"): the toolkit finds no manager when it starts, and openbox
+# arrives while the program runs. Whenever the manager comes, the window ends in the state
+# last asked for and the keys reach it without a click. Two runs:
+#   full screen: started, full screen on the bare server, then openbox: full screen with
+#     _NET_WM_STATE_FULLSCREEN, the keyboard's focus, the first message on screen; Escape
+#     ends it with status 0, nothing printed;
+#   "f" first: a window of the windowed size on the bare server, then openbox: that
+#     window, not full screen, with the focus and the first message at its top left; "f"
+#     full screen under the late manager, "f" the window again, then Escape as above.
+# Openbox is judged only once it manages the screen (its check window on the root).
+# Usage: late_manager.sh PROGRAM   (on a 1920 x 1080 screen)
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+program=$1
+
+vt_screen_size
+vt_figures
+
+describe() {
+  vt_window_geometry
+  local state focus
+  state=$(vt_window_state)
+  focus=$(xdotool getwindowfocus 2>/dev/null || echo none)
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen, state \"$state\", focus $focus (window $VT_WIN)"
+  [[ "$focus" == "$VT_WIN" ]] || return 1
+  STATE=$state
+}
+full_screen_focused() {
+  describe || return 1
+  [[ "$STATE" == *_NET_WM_STATE_FULLSCREEN* &&
+    "$VT_WIN_W x $VT_WIN_H +$VT_WIN_X +$VT_WIN_Y" == "$VT_SCREEN_W x $VT_SCREEN_H +0 +0" ]]
+}
+windowed_focused() {  # the windowed size, wholly on screen, not full screen
+  describe || return 1
+  [[ "$STATE" != *_NET_WM_STATE_FULLSCREEN* &&
+    "$VT_WIN_W x $VT_WIN_H" == "$VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE" ]] &&
+    (( VT_WIN_X >= 0 && VT_WIN_Y >= 0 && VT_WIN_X + VT_WIN_W <= VT_SCREEN_W && VT_WIN_Y + VT_WIN_H <= VT_SCREEN_H ))
+}
+bare_size() {  # W H: the window's size on the bare server, before the manager
+  vt_window_geometry
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}"
+  [[ "$VT_WIN_W x $VT_WIN_H" == "$1 x $2" ]]
+}
+first_message() {  # the message line at the window's top left
+  vt_window_geometry
+  vt_next_shot
+  local text
+  text=$(vt_ocr "$VT_SHOT" "420x32+$VT_WIN_X+$VT_WIN_Y" | tr -d '\n')
+  VT_SEEN="read \"$text\" at the window's top left ($VT_SHOT)"
+  [[ "$text" == *press*key*help*screen* ]]
+}
+no_manager() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 || true)
+  VT_SEEN="root: $check"
+  [[ "$check" != *"window id"* ]]
+}
+
+# --- A run: the program on the bare server, its clock held at 1 s (the first message
+# shows), openbox started once the window has the size asked for there.
+start_bare() {
+  vt_row "$1: no window manager yet" 0 no_manager
+  vt_clock_control
+  vt_start "$program"
+  vt_wait_window 60
+  vt_clock 1 1
+}
+end_run() {
+  vt_escape 30
+  vt_row "$1: Escape: status 0 about 2 s later, nothing printed" 0 vt_ended_quietly 1 10
+  vt_cleanup
+  vt_stop_openbox
+  # Openbox leaves its check window's name on the root when it ends, and the toolkit's
+  # own look for a manager at start fails on a name that leads nowhere.
+  xprop -root -remove _NET_SUPPORTING_WM_CHECK
+}
+
+VT_ROWS_START=$SECONDS
+
+start_bare "full screen"
+vt_row "full screen: the screen's size on the bare server" 30 bare_size "$VT_SCREEN_W" "$VT_SCREEN_H"
+vt_start_openbox
+vt_row "full screen: openbox came: full screen, with the focus" 30 full_screen_focused
+vt_row "full screen: the first message" 20 first_message
+end_run "full screen"
+
+start_bare "\"f\" first"
+vt_key f
+vt_row "\"f\" first: the windowed size on the bare server" 30 bare_size "$VT_WINDOWED_SIZE" "$VT_WINDOWED_SIZE"
+vt_start_openbox
+vt_row "\"f\" first: openbox came: a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window, with the focus" 30 windowed_focused
+vt_row "\"f\" first: the first message at the window's top left" 20 first_message
+vt_key f
+vt_row "\"f\" first, \"f\" under the late manager: full screen, with the focus" 30 full_screen_focused
+vt_key f
+vt_row "\"f\" first, \"f\" again: the window, with the focus" 30 windowed_focused
+end_run "\"f\" first"
+
+vt_note "$(( SECONDS - VT_ROWS_START )) s from start to end"
+vt_rows_verdict
