@@ -314,7 +314,7 @@ prepare() {
 # What each README command needs to fetch on the fresh root: install-deps.sh's own
 # install, with its apt-get install turned into --print-uris (nothing is installed).
 plan_downloads() {
-  local set
+  local set run_bytes=0
   mkdir -p "$root/tmp/plan"
   cat >"$root/tmp/plan/apt-get" <<'EOF'
 #!/bin/sh
@@ -325,9 +325,13 @@ EOF
   for set in run package test; do
     in_root env PATH=/tmp/plan:/usr/sbin:/usr/bin:/sbin:/bin \
       bash "$tree/scripts/install-deps.sh" "$set" >"$root/tmp/plan/$set.txt" || return 1
-    awk -v set="$set" -v q="'" 'index($0, q) == 1 { n++; s += $3 }
-      END { printf "%-8s %4d packages, %6.1f MB to download on the fresh root\n", set, n, s / 1e6 }' \
-      "$root/tmp/plan/$set.txt"
+    awk -v set="$set" -v q="'" -v run="$run_bytes" 'index($0, q) == 1 { n++; s += $3 }
+      END { printf "%-8s %4d packages, %6.1f MB to download on the fresh root", set, n, s / 1e6
+            if (set != "run") printf " (%.1f MB more than run)", (s - run) / 1e6
+            printf "\n" }' "$root/tmp/plan/$set.txt"
+    if [[ $set == run ]]; then
+      run_bytes=$(awk -v q="'" 'index($0, q) == 1 { s += $3 } END { printf "%d", s }' "$root/tmp/plan/run.txt")
+    fi
   done
   rm -rf "$root/tmp/plan"
 }
@@ -404,7 +408,7 @@ fi
   echo
   echo "What apt said in each step (\"Need to get\", \"newly installed\"):"
   for f in "$out"/*.log; do
-    grep -hE '^Need to get|newly installed' "$f" | sed "s|^|$(basename "$f" .log): |"
+    grep -hE '^Need to get|newly installed' "$f" | sed "s|^|$(basename "$f" .log): |" || true
   done
 } >"$out/summary.txt"
 echo
