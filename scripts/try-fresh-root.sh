@@ -45,6 +45,9 @@
 
 # shellcheck disable=SC2317  # the steps' functions are called through step and the EXIT trap, which shellcheck does not follow
 set -euo pipefail
+# The whole script is one block, read before any of it runs: a checkout or merge that
+# changes this file during an hour-long run does not change what the run does.
+{
 
 usage() { awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "${BASH_SOURCE[0]}"; exit "${1:-2}"; }
 die() { echo "try-fresh-root: $*" >&2; exit 2; }
@@ -143,6 +146,10 @@ root=$(realpath "$root") out=$(realpath "$out")
 [[ $root =~ ^/[^/]+/.+ ]] || die "refusing $root as a root: too close to /"
 [[ $out != "$root" && $out != "$root"/* ]] || die "the output folder must be outside the root"
 tree=/root/vornelt
+# Each step runs as a job of its own process group (job control), so that the group, with
+# everything it started on the host (debootstrap) or in the root, can be ended at exit.
+set -m
+step_pid=""
 
 # Mount points at or below the root, deepest first (mountinfo's fifth field).
 mounts_below_root() {
@@ -164,7 +171,7 @@ stop_root_processes() {
     kill "-$sig" "${pids[@]}" 2>/dev/null || true
     deadline=$((SECONDS + 10))
     while ((SECONDS < deadline)); do
-      for p in "${pids[@]}"; do [[ -d /proc/$p ]] && continue 2; done
+      for p in "${pids[@]}"; do [[ -d /proc/$p ]] && { sleep 0.2; continue 2; }; done
       break
     done
   done
@@ -176,10 +183,25 @@ unmount_root() {
     umount "$m" 2>/dev/null || umount -l "$m" || echo "try-fresh-root: cannot unmount $m" >&2
   done < <(mounts_below_root)
 }
+# Ends the running step's process group: TERM, then KILL after 10 s.
+stop_step() {
+  [[ -n $step_pid ]] || return 0
+  local sig deadline
+  for sig in TERM KILL; do
+    pgrep -g "$step_pid" >/dev/null || break
+    echo "try-fresh-root: ending the running step ($sig)" >&2
+    kill "-$sig" -- "-$step_pid" 2>/dev/null
+    deadline=$((SECONDS + 10))
+    while ((SECONDS < deadline)) && pgrep -g "$step_pid" >/dev/null; do sleep 0.2; done
+  done
+  wait "$step_pid" 2>/dev/null
+  step_pid=""
+}
 cleanup() {
   local status=$?
   set +e
   trap - INT TERM
+  stop_step
   stop_root_processes
   unmount_root
   local left
@@ -244,8 +266,10 @@ step() {
   printf '%-10s ' "$name"
   start=$(date +%s.%N)
   "$@" >"$log" 2>&1 </dev/null &
+  step_pid=$!
   rc=0
-  wait $! || rc=$?
+  wait "$step_pid" || rc=$?
+  step_pid=""
   elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
   after=$(archive_list)
   got=$(comm -13 <(echo "$before") <(echo "$after") | awk 'NF { n++; s += $2 } END { printf "%d %d", n, s }')
@@ -416,3 +440,4 @@ cat "$out/summary.txt"
 echo
 echo "try-fresh-root: logs and summary in $out"
 exit "$failed"
+}
