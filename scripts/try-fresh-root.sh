@@ -290,9 +290,10 @@ skip() {
   printf '%-10s skipped (%s)\n' "$1" "$2"
 }
 
-# What a failed step left: run.sh's screenshots, the test folders its log names (the
-# end-to-end tests print the folders and screenshots they keep), ctest's own logs and
-# the program's package, copied out of the root.
+# What a failed step left, copied out of the root: run.sh's screenshots, ctest's own logs
+# of each build folder, and the temporary folders and the pictures and logs of the tree
+# that the step's log names (a failed end-to-end test prints the folder it keeps its
+# screenshots and the program's output in).
 keep_artifacts() {
   local name=$1 log=$2 dest=$out/artifacts/$1 p b
   mkdir -p "$dest"
@@ -302,7 +303,7 @@ keep_artifacts() {
     mkdir -p "$dest/ctest-$(basename "$b")"
     cp -a "$b/Testing/Temporary/." "$dest/ctest-$(basename "$b")/"
   done
-  grep -oE "(/tmp/[A-Za-z0-9._-]+|$tree/[A-Za-z0-9._/-]+\.png)" "$log" 2>/dev/null | sort -u |
+  grep -oE "(/tmp/[A-Za-z0-9._-]+|$tree/[A-Za-z0-9._/-]+\.(png|log|txt))" "$log" 2>/dev/null | sort -u |
     while read -r p; do
       [[ -e $root$p ]] || continue
       mkdir -p "$dest/files$(dirname "$p")"
