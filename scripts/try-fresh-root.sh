@@ -134,6 +134,8 @@ if [[ -z $security ]]; then
   security=$(host_source "$host_release-security") || security=""
 fi
 
+# The commit is fixed now: a commit made meanwhile in this checkout is not what was tried.
+commit=$(git -C "$here" rev-parse --verify "$rev^{commit}") || die "no commit \"$rev\" in $here"
 stamp=$(date -u +%Y%m%d-%H%M%S)
 out=${out:-$here/out/fresh-root/$release-$stamp}
 root=${root:-/srv/fresh-root/$release-$stamp}
@@ -323,7 +325,7 @@ prepare() {
     [[ -n $security ]] && echo "deb $security $release-security main"
   } >"$root/etc/apt/sources.list"
   mkdir -p "$root$tree"
-  git -C "$here" archive --format=tar "$rev" | tar -x -C "$root$tree"
+  git -C "$here" archive --format=tar "$commit" | tar -x -C "$root$tree"
   local o
   for o in "${overlays[@]}"; do
     [[ $o == *=* && -f ${o#*=} ]] || { echo "overlay $o: not PATH=FILE"; return 1; }
@@ -331,7 +333,7 @@ prepare() {
     echo "overlay: ${o%%=*} from ${o#*=}"
   done
   mount_root
-  echo "tree: $(git -C "$here" rev-parse "$rev") ($rev)"
+  echo "tree: $commit ($rev)"
   echo "release: $release, debootstrapped from $mirror"
   cat "$root/etc/apt/sources.list"
 }
@@ -390,7 +392,7 @@ installed_command() {
       bash $tree/scripts/with-xvfb.sh bash $tree/tests/install/run_installed.sh /usr"
 }
 
-echo "try-fresh-root: $release, tree $(git -C "$here" rev-parse --short "$rev") ($rev), root $root"
+echo "try-fresh-root: $release, tree ${commit:0:7} ($rev), root $root"
 echo "try-fresh-root: output in $out"
 step debootstrap bootstrap
 if ((step_ok)); then step prepare prepare; else skip prepare "no root"; fi
@@ -419,7 +421,7 @@ if ((step_ok)); then
 fi
 
 {
-  echo "Fresh $release root, tree $(git -C "$here" rev-parse "$rev"), $(date -u '+%Y-%m-%d %H:%M UTC')"
+  echo "Fresh $release root, tree $commit ($rev), $(date -u '+%Y-%m-%d %H:%M UTC')"
   [[ -n ${VORNELT_TRY_QUICK:-} ]] && echo "(quick mode: the test step ran the unit tests only)"
   echo
   printf '| %-11s | %-22s | %9s | %-20s |\n' step result "wall (s)" fetched
