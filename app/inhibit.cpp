@@ -82,7 +82,7 @@ std::string sessionBusAddress() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || runtime[0] == '\0') return {};
     const std::string socketPath = std::string(runtime) + "/bus";
-    struct stat info {};
+    struct stat info{};
     if (stat(socketPath.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return {};
     return "unix:path=" + socketPath;
 }

@@ -91,8 +91,8 @@ enum class SettingRule {
 struct SettingKeyPair {
     int downKey;  // a character, or a toolkit special-key code if special
     int upKey;
-    bool special;               // the keys come to handleSpecialKey rather than handleKey
-    float SimSettings::*field;  // the setting in simSettings
+    bool special;                // the keys come to handleSpecialKey rather than handleKey
+    float SimSettings::* field;  // the setting in simSettings
     SettingRule rule;
     double downAmount;   // factor or step of downKey
     double upAmount;     // factor or step of upKey

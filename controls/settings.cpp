@@ -17,17 +17,17 @@ namespace {
 
 // The rows' makers: an int setting kept within least..most, an int setting of count
 // states (0..count - 1), a flag (two states), a float setting.
-constexpr SettingRow range(const char* name, int SimSettings::*field, int value, int least,
+constexpr SettingRow range(const char* name, int SimSettings::* field, int value, int least,
                            int most) {
     return {name, field, value, least, most, nullptr, 0.0f};
 }
-constexpr SettingRow states(const char* name, int SimSettings::*field, int value, int count) {
+constexpr SettingRow states(const char* name, int SimSettings::* field, int value, int count) {
     return range(name, field, value, 0, count - 1);
 }
-constexpr SettingRow flag(const char* name, int SimSettings::*field, int value) {
+constexpr SettingRow flag(const char* name, int SimSettings::* field, int value) {
     return states(name, field, value, 2);
 }
-constexpr SettingRow real(const char* name, float SimSettings::*field, float value) {
+constexpr SettingRow real(const char* name, float SimSettings::* field, float value) {
     return {name, nullptr, 0, 0, 0, field, value};
 }
 

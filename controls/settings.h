@@ -47,11 +47,11 @@ public:
 // setting has intField set and floatField null, a float setting the other way round.
 struct SettingRow {
     const char* name;  // the field's name
-    int SimSettings::*intField;
+    int SimSettings::* intField;
     int intDefault;
     int least, most;  // an int setting stays within least..most (a flag or a
                       // cycle: its states 0..most)
-    float SimSettings::*floatField;
+    float SimSettings::* floatField;
     float floatDefault;  // a float setting has no bounds: it stays a finite float
 };
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The house habits, checked:
-#  - layout: every C and C++ file of the tree as .clang-format says;
+#  - layout: every C and C++ file of the tree as .clang-format says, by clang-format 19
+#    (clang-format-19: Debian 12 and Debian 13 both have it; other versions lay some
+#    lines out otherwise, so the check names the one whose verdict counts);
 #  - clang-tidy: the checks of .clang-tidy pass, warnings as errors, on every file of a
 #    build's compilation database;
 #  - shellcheck: no finding (.shellcheckrc) in any shell script of the tree: *.sh,
@@ -13,7 +15,7 @@
 # holding a CMakeCache.txt). Each check fails when it finds no file to check.
 # Usage: check-style.sh [BUILD_DIR]  (default build-clang; a configured build:
 # CMakeLists.txt writes compile_commands.json). Exits non-zero on any finding.
-# To fix the layout of a file: clang-format -i FILE.
+# To fix the layout of a file: clang-format-19 -i FILE.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 cd "$root"
@@ -49,12 +51,16 @@ while IFS= read -r file; do
 done <<<"$listing"
 
 status=0
-echo "== layout (clang-format): ${#sources[@]} files"
-if ((${#sources[@]} == 0)); then
+clang_format=clang-format-19
+echo "== layout ($clang_format): ${#sources[@]} files"
+if ! command -v "$clang_format" >/dev/null 2>&1; then
+  echo "check-style: $clang_format is not installed (bash scripts/install-deps.sh test)" >&2
+  status=1
+elif ((${#sources[@]} == 0)); then
   echo "check-style: no C or C++ file to check the layout of" >&2
   status=1
-elif ! clang-format --dry-run -Werror "${sources[@]}"; then
-  echo "check-style: layout differs from .clang-format (see above; clang-format -i FILE fixes it)" >&2
+elif ! "$clang_format" --dry-run -Werror "${sources[@]}"; then
+  echo "check-style: layout differs from .clang-format (see above; $clang_format -i FILE fixes it)" >&2
   status=1
 fi
 

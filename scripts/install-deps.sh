@@ -47,9 +47,9 @@ test_packages=(
   valgrind heaptrack
   # menu entry and manual page checks
   desktop-file-utils mandoc man-db
-  # the second compiler, the layout check, clang-tidy and the shell scripts' check
-  # (scripts/check-style.sh)
-  clang clang-format clang-tidy shellcheck
+  # the second compiler, the layout check (clang-format 19, on Debian 12 as on 13),
+  # clang-tidy and the shell scripts' check (scripts/check-style.sh)
+  clang clang-format-19 clang-tidy shellcheck
 )
 package_packages=(
   # the Debian package: computed dependencies (dpkg-shlibdeps, file), lint, and the

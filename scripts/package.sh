@@ -3,7 +3,7 @@
 # needs, builds the program with Debian's compiler and hardening flags (dpkg-buildflags)
 # in build-deb/, lets CPack install it under /usr and compute its dependencies
 # (dpkg-shlibdeps), then checks the package with lintian and its software-centre listing
-# with appstreamcli.
+# with appstreamcli (scripts/check-listing.sh).
 # VORNELT_DEB_BUILD_DIR chooses the build folder (default: build-deb).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,5 +23,5 @@ mkdir -p out
 rm -rf out/_CPack_Packages
 deb=$(ls out/vornelt_*.deb)
 lintian --fail-on error "$deb"
-appstreamcli validate --no-net --strict packaging/*.metainfo.xml
+bash scripts/check-listing.sh packaging/*.metainfo.xml
 echo "package: $deb"

@@ -63,15 +63,16 @@ done <<<"$rows" | LC_ALL=C sort -u)
 same_keys "the README's Controls table" "$in_readme"
 echo "-- manual page and README list the $(wc -l <<<"$handled") keys of the tables: $(paste -sd' ' <<<"$handled")"
 
-# The software-centre listing: appstreamcli finds nothing to say about it offline (no
-# error, warning or hint: --strict fails on any but the pedantic ones), its file is named
-# by its id, and the desktop id it launches is the menu entry that is installed.
+# The software-centre listing: appstreamcli finds nothing to say about it offline but
+# what scripts/check-listing.sh allows, with its reasons (no error, warning or hint
+# besides: as --strict, any but the pedantic ones fail), its file is named by its id, and
+# the desktop id it launches is the menu entry that is installed.
 listings=("$src"/packaging/*.metainfo.xml)
 if ((${#listings[@]} != 1)) || [[ ! -f ${listings[0]} ]]; then
   fail "not one packaging/*.metainfo.xml: ${listings[*]}"
 fi
 listing=${listings[0]}
-out=$(appstreamcli validate --no-net --strict "$listing" 2>&1) || fail "appstreamcli validate: $out"
+out=$(bash "$src/scripts/check-listing.sh" "$listing" 2>&1) || fail "appstreamcli validate: $out"
 id=$(sed -n 's|^ *<id>\(.*\)</id> *$|\1|p' "$listing")
 [[ $(basename "$listing") == "$id.metainfo.xml" ]] || fail "$(basename "$listing") is not named by its id \"$id\""
 launchable=$(sed -n 's|^ *<launchable type="desktop-id">\(.*\)</launchable> *$|\1|p' "$listing")
