@@ -68,12 +68,12 @@ constexpr bool sameName(const char* a, const char* b) {
     return *a == *b;
 }
 // Row `index` is the row of the int (or float) field `field`, named `name`.
-constexpr bool rowOf(int index, int SimSettings::*field, const char* name) {
+constexpr bool rowOf(int index, int SimSettings::* field, const char* name) {
     const SettingRow& row = settingRows[index];
     return row.name != nullptr && sameName(row.name, name) && row.intField == field &&
            row.floatField == nullptr;
 }
-constexpr bool rowOf(int index, float SimSettings::*field, const char* name) {
+constexpr bool rowOf(int index, float SimSettings::* field, const char* name) {
     const SettingRow& row = settingRows[index];
     return row.name != nullptr && sameName(row.name, name) && row.floatField == field &&
            row.intField == nullptr;
