@@ -21,7 +21,7 @@
 # of the program's clock, and text recognition drops a lone digit, so the clock runs at
 # a fifth of real time while it is read: a slow build on a loaded machine then still
 # shows two digits.
-# Usage: minimised.sh PROGRAM SAVER_PROBE INHIBIT_SERVICE   (on a 1024 x 768 screen)
+# Usage: minimised.sh PROGRAM SAVER_PROBE INHIBIT_SERVICE   (on a 1024 x 768 screen openbox manages)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1 saver_probe=$2 service=$3
@@ -122,7 +122,6 @@ if ! vt_wait_for 30 "the inhibit service owned its name" "$service_pid" service_
   vt_fail "$VT_WAIT_ERROR"
 fi
 
-vt_start_openbox
 xset s 3 0
 vt_clock_control
 started_at=$SECONDS
