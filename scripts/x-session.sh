@@ -32,6 +32,7 @@
 #   vt_start_openbox [RC_XML]     start openbox and wait until it manages the screen; ends with the script.
 #                                 With RC_XML, openbox reads that configuration (e.g. rules
 #                                 for windows by class) instead of its default one
+#   vt_stop_openbox               end the openbox of vt_start_openbox now (before a second one)
 #   vt_figures                    the program's own figures, printed by the program named by
 #                                 VORNELT_E2E_FIGURES (tests/e2e/figures.cpp; the CMake
 #                                 function sets it): sets VT_POINTER_REF_X, VT_POINTER_REF_Y
