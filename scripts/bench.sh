@@ -17,22 +17,23 @@ startupRuns=${VORNELT_BENCH_STARTUP_RUNS:-10}
 callgrindFrames=${VORNELT_BENCH_CALLGRIND_FRAMES:-60}
 allocFrames=${VORNELT_BENCH_ALLOC_FRAMES:-60}
 withXvfb=$root/scripts/with-xvfb.sh
+source "$root/scripts/x-session.sh"  # vt_wait_for
 
 # --- Measurements run on a virtual display (this script calls itself through with-xvfb.sh)
 
 # Runs a program until its first swapped frame; prints the seconds since its exec.
 first_frame() {
-  local out pid deadline
+  local out pid
   out=$(mktemp -u)
   VORNELT_FIRST_FRAME_FILE=$out LD_PRELOAD=$build/bench/vornelt_first_frame_probe.so \
     "$build/bench/vornelt_exec_stamped" "$1" &
   pid=$!
-  deadline=$((SECONDS + 60))
-  while [[ ! -e $out ]]; do
-    if ! kill -0 "$pid" 2>/dev/null; then echo "bench: $1 ended before its first frame" >&2; exit 1; fi
-    if ((SECONDS > deadline)); then kill "$pid"; echo "bench: $1 showed no frame within 60 s" >&2; exit 1; fi
-    sleep 0.01
-  done
+  # The stamp is the probe's own; the wait's pace does not enter it.
+  if ! vt_wait_for 60 "a first frame of $1" "$pid" test -e "$out"; then
+    kill "$pid" 2>/dev/null || true
+    echo "bench: $VT_WAIT_ERROR" >&2
+    exit 1
+  fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   cat "$out"

@@ -8,7 +8,9 @@
 #  - shellcheck: no finding (.shellcheckrc) in any shell script of the tree: *.sh,
 #    *.sh.in and every file whose first line is a sh or bash "#!" line;
 #  - layers: every include of the source folders runs down the layers of layers.txt
-#    (scripts/check-layers.sh).
+#    (scripts/check-layers.sh);
+#  - end-to-end scripts: every tests/e2e/*.sh is run by a vornelt_e2e_test line of
+#    tests/e2e/CMakeLists.txt, and every such line has its script (scripts/check-e2e-tests.sh).
 # The tree's files are git's tracked files where the root is a repository's, and
 # elsewhere (a release tarball, a machine without git) every file below the root but
 # .git and the build folders (build*/ and out/ as .gitignore has them, and any folder
@@ -81,6 +83,13 @@ echo "== layers (scripts/check-layers.sh, layers.txt)"
 if ! bash scripts/check-layers.sh "$root"; then
   echo "check-style: an include runs up a layer (above; layers.txt lists the layers and the" \
     "exceptions kept on purpose)" >&2
+  status=1
+fi
+
+echo "== end-to-end scripts (scripts/check-e2e-tests.sh, tests/e2e/CMakeLists.txt)"
+if ! bash scripts/check-e2e-tests.sh "$root"; then
+  echo "check-style: an end-to-end script that never runs, or a test without its script" \
+    "(above: add its vornelt_e2e_test line, or remove the script)" >&2
   status=1
 fi
 

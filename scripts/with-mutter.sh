@@ -8,6 +8,7 @@
 # mutter, its Xwayland and the bus end with it. A failure prints mutter's log.
 # Xwayland is rootless: the root window cannot be captured (screenshot a window).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"  # vt_pid_alive, vt_wait_for
 tmp=$(mktemp -d /tmp/vornelt-mutter.XXXXXX)
 runtime=$tmp/runtime
 mkdir -m 0700 "$runtime"
@@ -22,11 +23,6 @@ show_log() {
   [[ -f "$tmp/mutter.log" ]] || return 0
   echo "with-mutter: mutter's log (the last 60 lines):" >&2
   tail -n 60 "$tmp/mutter.log" >&2
-}
-alive() {  # PID: running (not ended, not a zombie)
-  local state
-  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
-  [[ -n "$state" && "$state" != Z && "$state" != X ]]
 }
 fail_start() { echo "with-mutter: $*" >&2; show_log; exit 1; }
 trap cleanup EXIT
@@ -58,21 +54,17 @@ mutter_pid=$!
 
 # Ready once Xwayland accepts a client with mutter's cookie and mutter manages its screen
 # (the root names a check window).
-deadline=$(( SECONDS + 60 ))
 display="" auth=""
-while :; do
-  alive "$mutter_pid" || fail_start "mutter ended at start"
-  (( SECONDS < deadline )) || fail_start "no X display managed by mutter within 60 s"
+# shellcheck disable=SC2317  # called by vt_wait_for
+managed() {
   [[ -n "$display" ]] ||
     display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\),.*/\1/p' "$tmp/mutter.log" | head -n1)
   [[ -n "$auth" ]] || auth=$(find "$runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n1)
-  if [[ -n "$display" && -n "$auth" ]] &&
+  [[ -n "$display" && -n "$auth" ]] &&
     XAUTHORITY=$auth xdpyinfo -display "$display" >/dev/null 2>&1 &&
-    XAUTHORITY=$auth xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    break
-  fi
-  sleep 0.1
-done
+    XAUTHORITY=$auth xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+vt_wait_for 60 "an X display managed by mutter" "$mutter_pid" managed || fail_start "$VT_WAIT_ERROR"
 export DISPLAY=$display XAUTHORITY=$auth DBUS_SESSION_BUS_ADDRESS=$bus_address XDG_RUNTIME_DIR=$runtime
 
 # In the background so that a stop signal reaches the traps at once.
@@ -84,7 +76,7 @@ status=$?
 cmd_pid=
 if (( status != 0 )); then
   echo "with-mutter: the command ended with status $status: $*" >&2
-  alive "$mutter_pid" || echo "with-mutter: mutter ended before the command did" >&2
+  vt_pid_alive "$mutter_pid" || echo "with-mutter: mutter ended before the command did" >&2
   show_log
 fi
 exit $status

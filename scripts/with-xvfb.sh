@@ -5,6 +5,7 @@
 # Exits with the command's status; the server (and the command, if the runner is
 # stopped early) is ended on the way out.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"  # vt_pid_alive, vt_wait_for
 screen=${VORNELT_XVFB_SCREEN:-1024x768x24}
 tmp=$(mktemp -d)
 # shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck does not follow past "exit"
@@ -39,20 +40,12 @@ start_xvfb() {
   xvfb_pid=$!
   display=
   read -r -t 30 display <"$tmp/fd" || return 1
-  local deadline=$(( SECONDS + 15 ))
-  while (( SECONDS < deadline )); do
-    server_alive || return 1
-    xdpyinfo -display ":$display" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
+  vt_wait_for 15 "a client connected to :$display" "$xvfb_pid" accepts_clients
 }
+# shellcheck disable=SC2317  # called by vt_wait_for
+accepts_clients() { xdpyinfo -display ":$display" >/dev/null 2>&1; }
 # True while the server runs (kill -0 alone also succeeds on an ended, unreaped one).
-server_alive() {
-  local state
-  state=$(awk '{print $3}' "/proc/$xvfb_pid/stat" 2>/dev/null) || return 1
-  [[ -n "$state" && "$state" != Z && "$state" != X ]]
-}
+server_alive() { vt_pid_alive "$xvfb_pid"; }
 started=0
 for _ in 1 2 3; do
   if start_xvfb; then started=1; break; fi

@@ -6,11 +6,13 @@
 #
 # A new end-to-end test is one script and one CMake line: tests/e2e/NAME.sh, which
 # sources this file and is run as "NAME.sh PROGRAM [TOOL...]", and
-#   vornelt_e2e_test(NAME name [SCREEN WxHxD] [RUNNER xvfb|mutter] [TOOLS target...] ...)
+#   vornelt_e2e_test(NAME name [SCREEN WxHxD] [RUNNER xvfb|openbox|mutter] [TOOLS target...] ...)
 # in tests/e2e/CMakeLists.txt (the screen, the runner, the tools passed after the
-# program, the time limit, the clock). Under a window manager the script calls
-# vt_start_openbox before vt_start (or the test says RUNNER mutter), reads the program's
-# figures with vt_figures, judges with vt_row rows and vt_rows_verdict, and ends with
+# program, the time limit, the clock). Under a window manager the test says RUNNER
+# openbox (openbox manages the screen before the script starts) or RUNNER mutter; a
+# script that starts openbox itself at a moment of its own calls vt_start_openbox. It
+# reads the program's figures with vt_figures, judges with vt_row rows (the window
+# manager's checks below) and vt_rows_verdict, and ends with
 #   vt_escape; vt_row "Escape: ..." 0 vt_ended_quietly 1 10
 # (tests/e2e/window_manager.sh is one such test).
 #
@@ -30,6 +32,7 @@
 #   vt_start_openbox [RC_XML]     start openbox and wait until it manages the screen; ends with the script.
 #                                 With RC_XML, openbox reads that configuration (e.g. rules
 #                                 for windows by class) instead of its default one
+#   vt_stop_openbox               end the openbox of vt_start_openbox now (before a second one)
 #   vt_figures                    the program's own figures, printed by the program named by
 #                                 VORNELT_E2E_FIGURES (tests/e2e/figures.cpp; the CMake
 #                                 function sets it): sets VT_POINTER_REF_X, VT_POINTER_REF_Y
@@ -45,6 +48,16 @@
 #   vt_full_screen_size, vt_windowed_size
 #                                 checks (for vt_row): the program runs and its window covers
 #                                 the screen, or is smaller; VT_SEEN says the window's size
+# Checks under a window manager (for vt_row: each sets VT_SEEN and returns the verdict)
+#   vt_wm_full_screen [WxH+X+Y]   the window is full screen (_NET_WM_STATE_FULLSCREEN) and
+#                                 covers exactly WxH+X+Y: a monitor's geometry; by default
+#                                 the whole screen's
+#   vt_wm_windowed [framed]       the window is not full screen, has the windowed size
+#                                 (vt_figures) and lies wholly on the screen; with "framed",
+#                                 also its frame's extents (_NET_FRAME_EXTENTS) name a title
+#                                 bar and the window sits below it in its frame
+#   vt_pointer_at_reference       the pointer is at the mouse-look reference point of the
+#                                 window (vt_figures)
 #   vt_window_geometry            the window VT_WIN's position on the screen and size (px):
 #                                 sets VT_WIN_X, VT_WIN_Y, VT_WIN_W, VT_WIN_H
 #   vt_pointer                    the pointer in the window's coordinates (px): sets
@@ -117,13 +130,23 @@
 #                                 where the screenshots are kept
 #   vt_now                        seconds since the epoch, with fractions
 #   vt_alive                      true while the program VT_PID runs (not ended, not a zombie)
+#   vt_pid_alive PID              the same for any process PID (kill -0 also holds for an
+#                                 ended process that was not reaped yet)
+#   vt_cpu_ticks [PID]            the processor time (user and system, all its threads) of
+#                                 PID (VT_PID), in clock ticks (getconf CLK_TCK a second);
+#                                 fails when it cannot be read
+#   vt_wait_for SECONDS WHAT PID CHECK [ARGS...]
+#                                 wait until CHECK ARGS... holds while the process PID runs
+#                                 (a server, a service, a window manager getting ready);
+#                                 fails, with VT_WAIT_ERROR saying why, once PID has ended
+#                                 or after SECONDS. Each wait of the library is one of these
 #   vt_add_exit_trap              put vt_cleanup first in the caller's EXIT trap (once)
 #
 # Variables: VT_DIR (the scratch folder the program runs in), VT_LOGS (its stdout, stderr
 # and the screenshots), VT_PID, VT_WIN, VT_STATUS, VT_SHOT, VT_SHOTS, VT_SEEN,
 # VT_QUIT_SECONDS, VT_CLOCK_FILE, VT_SCREEN_W, VT_SCREEN_H, VT_WIN_X, VT_WIN_Y, VT_WIN_W,
 # VT_WIN_H, VT_POINTER_X, VT_POINTER_Y, the figures of vt_figures, VT_WM_PID, VT_WM_HOME
-# (openbox's process and folder) as above; VT_WRAPPER and
+# (openbox's process and folder), VT_WAIT_ERROR as above; VT_WRAPPER and
 # VT_KEEP_LOGS (set by the caller: never remove the logs).
 
 VT_DIR=""
@@ -144,6 +167,8 @@ VT_SCREEN_H=""   # px
 VT_WIN_X="" VT_WIN_Y="" VT_WIN_W="" VT_WIN_H=""  # px, set by vt_window_geometry
 VT_POINTER_X="" VT_POINTER_Y=""                # px, set by vt_pointer
 VT_WM_PID="" VT_WM_HOME=""                     # openbox, started by vt_start_openbox
+VT_WAIT_ERROR=""                               # why the last vt_wait_for failed
+VT_WM_STATE="" VT_WM_CHECK=""  # the window's state atoms (vt_wm_seen); openbox's check window
 # The program's figures (px), set by vt_figures: the mouse-look reference point, the
 # window's side out of full screen, the message line's left edge, its glyphs' lower edge
 # and their height.
@@ -172,7 +197,7 @@ vt_report() {
       # Where it waits, and its processor time: a program stuck in a call shows here.
       echo "program: pid $VT_PID, running (state $(awk '{print $3}' "/proc/$VT_PID/stat")," \
         "waiting in $(cat "/proc/$VT_PID/wchan" 2>/dev/null || echo '?')," \
-        "$(awk '{print $14 + $15}' "/proc/$VT_PID/stat") ticks of processor time)"
+        "$(vt_cpu_ticks "$VT_PID" || echo "?") ticks of processor time)"
     else
       echo "program: pid $VT_PID, ended"
     fi
@@ -203,11 +228,37 @@ vt_report() {
   echo "===="
 }
 
-vt_alive() {
-  [[ -n "$VT_PID" && -r /proc/$VT_PID/stat ]] || return 1
+vt_alive() { [[ -n "$VT_PID" ]] && vt_pid_alive "$VT_PID"; }
+
+vt_pid_alive() {
   local state
-  state=$(awk '{print $3}' "/proc/$VT_PID/stat" 2>/dev/null) || return 1
-  [[ "$state" != Z && "$state" != X ]]
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+  [[ -n "$state" && "$state" != Z && "$state" != X ]]
+}
+
+vt_cpu_ticks() {
+  local ticks
+  ticks=$(awk '{print $14 + $15}' "/proc/${1:-$VT_PID}/stat" 2>/dev/null) || return 1
+  [[ "$ticks" =~ ^[0-9]+$ ]] || return 1
+  echo "$ticks"
+}
+
+vt_wait_for() {
+  local limit=$1 what=$2 pid=$3 deadline
+  shift 3
+  deadline=$(( SECONDS + limit ))
+  VT_WAIT_ERROR=""
+  until "$@"; do
+    if ! vt_pid_alive "$pid"; then
+      VT_WAIT_ERROR="the process $pid ended before $what"
+      return 1
+    fi
+    if (( SECONDS >= deadline )); then
+      VT_WAIT_ERROR="no $what within $limit s"
+      return 1
+    fi
+    sleep 0.05
+  done
 }
 
 # Also the EXIT trap: a script that ends with an error it did not report itself (set -e)
@@ -263,12 +314,8 @@ vt_clock() {
   mv -f "$VT_CLOCK_FILE.new" "$VT_CLOCK_FILE"  # a new file: the program never reads half of one
   [[ -n "${2:-}" ]] || { vt_note "program clock: rate $1"; return 0; }
   # The clock makes CONTROL.held once it stands at the limit.
-  local deadline=$(( SECONDS + 300 ))
-  until [[ -e "$VT_CLOCK_FILE.held" ]]; do
-    vt_alive || vt_fail "the program ended before its clock reached $2 s"
-    (( SECONDS < deadline )) || vt_fail "the program's clock did not reach $2 s within 300 s"
-    sleep 0.05
-  done
+  vt_wait_for 300 "the program's clock stood at $2 s" "$VT_PID" test -e "$VT_CLOCK_FILE.held" ||
+    vt_fail "$VT_WAIT_ERROR"
   vt_note "program clock: held at $2 s"
 }
 
@@ -313,6 +360,7 @@ vt_launch() {
 # once it names its theme. A window mapped between the two is never managed (seen on a
 # fresh machine, where openbox builds the font cache while it loads the theme): the
 # window stays unmapped.
+# shellcheck disable=SC2120  # RC_XML is optional; most callers take the default
 vt_start_openbox() {
   command -v openbox >/dev/null || vt_fail "no openbox (scripts/install-deps.sh test installs it)"
   VT_WM_HOME=$(mktemp -d /tmp/vornelt-wm.XXXXXX)
@@ -332,15 +380,16 @@ vt_start_openbox() {
     # shellcheck disable=SC2064  # the commands already there are put in now, on purpose
     trap "${words[2]}; vt_stop_openbox" EXIT
   fi
-  local deadline=$(( SECONDS + 30 )) check
-  until check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}') &&
-    [[ -n "$check" ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check" &&
-    xprop -root _OB_THEME 2>/dev/null | grep -q '='; do
-    kill -0 "$VT_WM_PID" 2>/dev/null || { cat "$VT_WM_HOME/log" >&2; vt_fail "openbox ended at start"; }
-    (( SECONDS < deadline )) || vt_fail "openbox did not manage the screen and load its theme within 30 s"
-    sleep 0.1
-  done
-  vt_note "openbox manages the screen (check window $check)"
+  if ! vt_wait_for 30 "openbox managed the screen and loaded its theme" "$VT_WM_PID" vt_openbox_ready; then
+    cat "$VT_WM_HOME/log" >&2
+    vt_fail "$VT_WAIT_ERROR"
+  fi
+  vt_note "openbox manages the screen (check window $VT_WM_CHECK)"
+}
+vt_openbox_ready() {
+  VT_WM_CHECK=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}') &&
+    [[ -n "$VT_WM_CHECK" ]] && xprop -id "$VT_WM_CHECK" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$VT_WM_CHECK" &&
+    xprop -root _OB_THEME 2>/dev/null | grep -q '='
 }
 
 vt_stop_openbox() {
@@ -370,18 +419,16 @@ vt_program_window() {
 
 # shellcheck disable=SC2120  # SECONDS is optional; most callers take the default
 vt_wait_window() {
-  local deadline=$(( SECONDS + ${1:-60} )) id
-  while (( SECONDS < deadline )); do
-    vt_alive || vt_fail "the program ended before its window appeared"
-    if id=$(vt_program_window); then
-      VT_WIN=$id
-      # Keys go to the window with the input focus; there is no window manager.
-      xdotool windowfocus "$VT_WIN" 2>/dev/null || true
-      return 0
-    fi
-    sleep 0.1
-  done
-  vt_fail "no window named Vornelt of process $VT_PID within ${1:-60} s"
+  [[ -n "$VT_PID" ]] || vt_fail "vt_wait_window without a program"
+  vt_wait_for "${1:-60}" "a window named Vornelt of process $VT_PID was mapped" "$VT_PID" vt_found_window ||
+    vt_fail "$VT_WAIT_ERROR"
+  # Keys go to the window with the input focus, which no one gives it on a bare server.
+  xdotool windowfocus "$VT_WIN" 2>/dev/null || true
+}
+vt_found_window() {
+  local id
+  id=$(vt_program_window) || return 1
+  VT_WIN=$id
 }
 
 vt_key() { xdotool key --delay 50 "$@"; }
@@ -430,6 +477,46 @@ vt_window_size() {
 }
 vt_full_screen_size() { vt_window_size && [[ "$VT_WIN_W x $VT_WIN_H" == "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
 vt_windowed_size() { vt_window_size && [[ "$VT_WIN_W x $VT_WIN_H" != "$VT_SCREEN_W x $VT_SCREEN_H" ]]; }
+
+# The window manager's view of the window: where it put it and what state it says.
+vt_wm_seen() {
+  [[ -n "$VT_SCREEN_W" ]] || vt_screen_size
+  vt_window_geometry
+  VT_WM_STATE=$(vt_window_state)
+  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen, state \"$VT_WM_STATE\""
+}
+vt_wm_full_screen() {
+  vt_wm_seen
+  local want=${1:-${VT_SCREEN_W}x${VT_SCREEN_H}+0+0}
+  [[ $# -eq 0 ]] || VT_SEEN+=", full screen wanted at $want"
+  [[ "$VT_WM_STATE" == *_NET_WM_STATE_FULLSCREEN* && "${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}" == "$want" ]]
+}
+# With "framed": mutter 48 first gives the window the size asked without its frame's
+# borders and then takes the title bar out of it (512 x 473), so the size counts once the
+# frame's extents (left, right, top, bottom) name a title bar and the window sits below it
+# in its frame (mutter names the extents a moment before it moves the window down).
+vt_wm_windowed() {
+  vt_figures
+  vt_wm_seen
+  [[ "$VT_WM_STATE" != *_NET_WM_STATE_FULLSCREEN* &&
+    "$VT_WIN_W x $VT_WIN_H" == "$VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE" ]] &&
+    (( VT_WIN_X >= 0 && VT_WIN_Y >= 0 && VT_WIN_X + VT_WIN_W <= VT_SCREEN_W && VT_WIN_Y + VT_WIN_H <= VT_SCREEN_H )) ||
+    return 1
+  [[ ${1:-} == framed ]] || return 0
+  local extents in_frame title_bar
+  extents=$(xprop -id "$VT_WIN" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/.*not found.*//')
+  in_frame=$(xwininfo -id "$VT_WIN" | awk '/Relative upper-left Y:/ { print $NF }')
+  VT_SEEN+=", frame extents \"$extents\", $in_frame px down its frame"
+  [[ "$extents" =~ ^[0-9]+,\ [0-9]+,\ ([0-9]+),\ [0-9]+$ ]] || return 1
+  title_bar=${BASH_REMATCH[1]}
+  [[ "$in_frame" =~ ^[0-9]+$ ]] && (( title_bar > 0 && in_frame >= title_bar ))
+}
+vt_pointer_at_reference() {
+  vt_figures
+  vt_pointer
+  VT_SEEN="pointer at window ($VT_POINTER_X, $VT_POINTER_Y); window at +$VT_WIN_X+$VT_WIN_Y"
+  (( VT_POINTER_X == VT_POINTER_REF_X && VT_POINTER_Y == VT_POINTER_REF_Y ))
+}
 
 vt_window_geometry() {
   local geo
@@ -616,15 +703,14 @@ CONF
     3>"$VT_BUS_DIR/address" >"$VT_BUS_DIR/log" 2>&1 &
   VT_BUS_PID=$!
   # The address is printed once the bus listens.
-  local deadline=$(( SECONDS + 30 )) state
-  until read -r VT_BUS_ADDRESS <"$VT_BUS_DIR/address" && [[ -n "$VT_BUS_ADDRESS" ]]; do
-    state=$(awk '{print $3}' "/proc/$VT_BUS_PID/stat" 2>/dev/null) || state=""
-    [[ -n "$state" && "$state" != Z ]] || { cat "$VT_BUS_DIR/log" >&2; vt_fail "the private D-Bus ended at start"; }
-    (( SECONDS < deadline )) || vt_fail "the private D-Bus printed no address within 30 s"
-    sleep 0.05
-  done
+  if ! vt_wait_for 30 "the private D-Bus printed its address" "$VT_BUS_PID" vt_bus_listens; then
+    cat "$VT_BUS_DIR/log" >&2
+    vt_fail "$VT_WAIT_ERROR"
+  fi
   vt_note "private session bus at $VT_BUS_ADDRESS (pid $VT_BUS_PID)"
 }
+
+vt_bus_listens() { read -r VT_BUS_ADDRESS <"$VT_BUS_DIR/address" && [[ -n "$VT_BUS_ADDRESS" ]]; }
 
 vt_bus_stop() {
   if [[ -n "$VT_BUS_PID" ]]; then

@@ -11,24 +11,14 @@
 #
 # Run against a program that sets no class (or sets it only after its first map), the
 # class row or the rule row fails.
-# Usage: identity.sh PROGRAM
+# Usage: identity.sh PROGRAM   (under scripts/with-openbox.sh, openbox reading
+# identity.rc.xml: two desktops and that rule)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1
 icons=$(cd "$(dirname "$0")/../../packaging/icons" && pwd)
 
 VT_LOGS_DIR=${VT_LOGS_DIR:-$(mktemp -d /tmp/vornelt-logs.XXXXXX)}
-rc=$VT_LOGS_DIR/rc.xml
-cat >"$rc" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <desktops><number>2</number></desktops>
-  <applications>
-    <application class="Vornelt" name="vornelt"><desktop>all</desktop></application>
-  </applications>
-</openbox_config>
-EOF
-vt_start_openbox "$rc"
 
 # --- Checks, each leaving what it saw in VT_SEEN
 

@@ -18,26 +18,15 @@ program=$1
 vt_screen_size
 vt_figures
 
-describe() {
-  vt_window_geometry
-  local state focus
-  state=$(vt_window_state)
+focused() {  # CHECK...: the library's window check holds and the window has the focus
+  local status=0 focus
+  "$@" || status=1
   focus=$(xdotool getwindowfocus 2>/dev/null || echo none)
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen, state \"$state\", focus $focus (window $VT_WIN)"
-  [[ "$focus" == "$VT_WIN" ]] || return 1
-  STATE=$state
+  VT_SEEN+=", focus $focus (window $VT_WIN)"
+  (( status == 0 )) && [[ "$focus" == "$VT_WIN" ]]
 }
-full_screen_focused() {
-  describe || return 1
-  [[ "$STATE" == *_NET_WM_STATE_FULLSCREEN* &&
-    "$VT_WIN_W x $VT_WIN_H +$VT_WIN_X +$VT_WIN_Y" == "$VT_SCREEN_W x $VT_SCREEN_H +0 +0" ]]
-}
-windowed_focused() {  # the windowed size, wholly on screen, not full screen
-  describe || return 1
-  [[ "$STATE" != *_NET_WM_STATE_FULLSCREEN* &&
-    "$VT_WIN_W x $VT_WIN_H" == "$VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE" ]] &&
-    (( VT_WIN_X >= 0 && VT_WIN_Y >= 0 && VT_WIN_X + VT_WIN_W <= VT_SCREEN_W && VT_WIN_Y + VT_WIN_H <= VT_SCREEN_H ))
-}
+full_screen_focused() { focused vt_wm_full_screen; }
+windowed_focused() { focused vt_wm_windowed; }  # the windowed size, wholly on screen
 bare_size() {  # W H: the window's size on the bare server, before the manager
   vt_window_geometry
   VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}"

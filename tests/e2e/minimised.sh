@@ -21,7 +21,7 @@
 # of the program's clock, and text recognition drops a lone digit, so the clock runs at
 # a fifth of real time while it is read: a slow build on a loaded machine then still
 # shows two digits.
-# Usage: minimised.sh PROGRAM SAVER_PROBE INHIBIT_SERVICE   (on a 1024 x 768 screen)
+# Usage: minimised.sh PROGRAM SAVER_PROBE INHIBIT_SERVICE   (on a 1024 x 768 screen openbox manages)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1 saver_probe=$2 service=$3
@@ -45,12 +45,7 @@ cores=""
 vt_screen_size
 
 # The program's processor time (user and system, all its threads) in clock ticks.
-cpu_ticks() {
-  local ticks
-  ticks=$(awk '{print $14 + $15}' "/proc/$VT_PID/stat" 2>/dev/null) || true
-  [[ "$ticks" =~ ^[0-9]+$ ]] || vt_fail "no processor time in /proc/$VT_PID/stat"
-  echo "$ticks"
-}
+cpu_ticks() { vt_cpu_ticks "$VT_PID" || vt_fail "no processor time in /proc/$VT_PID/stat"; }
 # Cores the program used over SECONDS of wall time; sets cores, e.g. "0.983".
 cores_over() {
   local t0 c0 t1 c1
@@ -121,14 +116,12 @@ counter_reads() {  # FILE: "NN Frame/Sec" (two digits or more) at the top right
 vt_bus_start
 DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" answer "$service_log" 2>"$service_log.err" &
 service_pid=$!
-deadline=$(( SECONDS + 30 ))
-until [[ "$(head -n1 "$service_log")" == ready ]]; do
-  kill -0 "$service_pid" 2>/dev/null || { cat "$service_log.err" >&2; vt_fail "the inhibit service ended at start"; }
-  (( SECONDS < deadline )) || vt_fail "the inhibit service did not own its name within 30 s"
-  sleep 0.05
-done
+service_ready() { [[ "$(head -n1 "$service_log")" == ready ]]; }
+if ! vt_wait_for 30 "the inhibit service owned its name" "$service_pid" service_ready; then
+  cat "$service_log.err" >&2
+  vt_fail "$VT_WAIT_ERROR"
+fi
 
-vt_start_openbox
 xset s 3 0
 vt_clock_control
 started_at=$SECONDS

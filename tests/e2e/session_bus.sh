@@ -48,24 +48,21 @@ start_service() {
   log=$work/$case_id.log
   DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" "$1" "$log" 2>"$log.err" &
   service_pid=$!
-  local deadline=$(( SECONDS + 30 ))
-  until [[ -s "$log" ]] && [[ "$(head -n1 "$log")" == ready ]]; do
-    kill -0 "$service_pid" 2>/dev/null || { cat "$log.err" >&2; vt_fail "the inhibit service ended at start"; }
-    (( SECONDS < deadline )) || vt_fail "the inhibit service did not own its name within 30 s"
-    sleep 0.05
-  done
+  if ! vt_wait_for 30 "the inhibit service owned its name" "$service_pid" service_ready; then
+    cat "$log.err" >&2
+    vt_fail "$VT_WAIT_ERROR"
+  fi
 }
+service_ready() { [[ -s "$log" ]] && [[ "$(head -n1 "$log")" == ready ]]; }
 # A unix socket that accepts connections and never answers; sets mute_socket.
 start_mute_bus() {
   mute_socket=$work/mute-bus
   "$service" mute-bus "$mute_socket" >"$work/mute-bus.out" 2>"$work/mute-bus.err" &
   service_pid=$!
-  local deadline=$(( SECONDS + 30 ))
-  until [[ -S "$mute_socket" ]]; do
-    kill -0 "$service_pid" 2>/dev/null || { cat "$work/mute-bus.err" >&2; vt_fail "the mute bus ended at start"; }
-    (( SECONDS < deadline )) || vt_fail "the mute bus did not listen within 30 s"
-    sleep 0.05
-  done
+  if ! vt_wait_for 30 "the mute bus listened" "$service_pid" test -S "$mute_socket"; then
+    cat "$work/mute-bus.err" >&2
+    vt_fail "$VT_WAIT_ERROR"
+  fi
 }
 # A listener whose queue is full and never accepted (inhibit_service full-unix or full-tcp);
 # sets stuck_address.
@@ -73,12 +70,10 @@ start_stuck_bus() {  # unix|tcp
   local where=$work/stuck-$1
   "$service" "full-$1" "$where" >"$work/stuck-$1.out" 2>"$work/stuck-$1.err" &
   service_pid=$!
-  local deadline=$(( SECONDS + 30 ))
-  until [[ -e "$where" ]]; do
-    kill -0 "$service_pid" 2>/dev/null || { cat "$work/stuck-$1.err" >&2; vt_fail "the stuck $1 bus ended at start"; }
-    (( SECONDS < deadline )) || vt_fail "the stuck $1 bus did not fill its queue within 30 s"
-    sleep 0.05
-  done
+  if ! vt_wait_for 30 "the stuck $1 bus filled its queue" "$service_pid" test -e "$where"; then
+    cat "$work/stuck-$1.err" >&2
+    vt_fail "$VT_WAIT_ERROR"
+  fi
   if [[ "$1" == unix ]]; then
     stuck_address="unix:path=$where"
   else
@@ -266,8 +261,7 @@ begin_case gone "bus gone"
 vt_bus_start
 start_service answer
 start_program "$VT_BUS_ADDRESS"
-deadline=$(( SECONDS + 20 ))
-until grep -q '^Inhibit ' "$log" || (( SECONDS >= deadline )); do sleep 0.1; done
+vt_wait_for 20 "the service saw an Inhibit" "$service_pid" grep -q '^Inhibit ' "$log" || vt_note "$VT_WAIT_ERROR"
 vt_note "the bus ends; the service saw $(calls_seen)"
 vt_bus_stop
 stop_service

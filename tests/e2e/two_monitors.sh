@@ -26,35 +26,9 @@ first=$(awk '$1 == "0:" { g = $3; gsub(/\/[0-9]+/, "", g); print g }' <<<"$monit
   vt_fail "not two 1920 x 1080 monitors on a 3840 x 1080 screen: screen ${VT_SCREEN_W}x${VT_SCREEN_H}, $monitors"
 vt_note "screen ${VT_SCREEN_W}x${VT_SCREEN_H}, the first of two monitors at $first"
 
-full_screen_on_first() {
-  vt_window_geometry
-  local state
-  state=$(vt_window_state)
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}, state \"$state\""
-  [[ "$state" == *_NET_WM_STATE_FULLSCREEN* && "${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}" == "$first" ]]
-}
-# The windowed size with the title bar on: mutter 48 first gives the window the size asked
-# without its frame's borders and then takes the title bar out of it (512 x 473), so the
-# size counts once the frame's extents (left, right, top, bottom) name a title bar and the
-# window sits below it in its frame (mutter names the extents a moment before it moves
-# the window down).
-windowed() {
-  vt_window_geometry
-  local state extents in_frame
-  state=$(vt_window_state)
-  extents=$(xprop -id "$VT_WIN" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/.*not found.*//')
-  in_frame=$(xwininfo -id "$VT_WIN" | awk '/Relative upper-left Y:/ { print $NF }')
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}, state \"$state\", frame extents \"$extents\", $in_frame px down its frame"
-  [[ "$extents" =~ ^[0-9]+,\ [0-9]+,\ ([0-9]+),\ [0-9]+$ ]] || return 1
-  local title_bar=${BASH_REMATCH[1]}
-  [[ "$state" != *_NET_WM_STATE_FULLSCREEN* && "${VT_WIN_W}x${VT_WIN_H}" == "${VT_WINDOWED_SIZE}x$VT_WINDOWED_SIZE" &&
-    "$in_frame" =~ ^[0-9]+$ ]] && (( title_bar > 0 && in_frame >= title_bar ))
-}
-pointer_at_reference() {
-  vt_pointer
-  VT_SEEN="pointer at window ($VT_POINTER_X, $VT_POINTER_Y); window at +$VT_WIN_X+$VT_WIN_Y"
-  (( VT_POINTER_X == VT_POINTER_REF_X && VT_POINTER_Y == VT_POINTER_REF_Y ))
-}
+# Full screen on the first monitor (vt_wm_full_screen "$first"), the windowed size with
+# the title bar on (vt_wm_windowed framed: mutter 48 takes the title bar out of the
+# window's size at first) and the pointer at the reference point are the library's checks.
 pointer_elsewhere() {
   vt_pointer
   VT_SEEN="pointer at window ($VT_POINTER_X, $VT_POINTER_Y)"
@@ -65,11 +39,11 @@ VT_ROWS_START=$SECONDS
 vt_start "$program"
 vt_wait_window 60
 
-vt_row "start-up: full screen on the first monitor" 30 full_screen_on_first
-vt_row "start-up: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 pointer_at_reference
+vt_row "start-up: full screen on the first monitor" 30 vt_wm_full_screen "$first"
+vt_row "start-up: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 vt_pointer_at_reference
 
 vt_key f
-vt_row "\"f\": a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window" 30 windowed
+vt_row "\"f\": a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window" 30 vt_wm_windowed framed
 # Here the pointer keeps its place in the window when the window moves, so it is moved
 # off the reference point first: only a warp puts it back there. A relative move, as
 # absolute XTEST motion can bring Xwayland down.
@@ -77,13 +51,13 @@ xdotool mousemove_relative -- 40 30
 vt_row "\"f\": pointer moved off the reference point" 10 pointer_elsewhere
 
 vt_key f
-vt_row "\"f\" again: full screen on the first monitor" 30 full_screen_on_first
-vt_row "\"f\" again: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 pointer_at_reference
+vt_row "\"f\" again: full screen on the first monitor" 30 vt_wm_full_screen "$first"
+vt_row "\"f\" again: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 vt_pointer_at_reference
 
 # Once more: the size mutter 48 restores now is the one it gave the last time, whichever
 # size the first "f" happened to end at.
 vt_key f
-vt_row "\"f\" a third time: a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window again" 30 windowed
+vt_row "\"f\" a third time: a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window again" 30 vt_wm_windowed framed
 
 vt_escape 30
 vt_row "Escape: ends with status 0 about 2 s later, nothing printed" 0 vt_ended_quietly 1 10

@@ -14,7 +14,7 @@
 # printed with the figures it saw, and the test fails at the end if any row did. Under a
 # window manager the window is shown at its created size first and made full screen
 # later, so the pointer rows are the ones a warp made too early fails.
-# Usage: window_manager.sh PROGRAM CURSOR_PROBE   (on a 1920 x 1080 screen)
+# Usage: window_manager.sh PROGRAM CURSOR_PROBE   (on a 1920 x 1080 screen openbox manages)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1 cursor_probe=$2
@@ -25,27 +25,10 @@ vt_figures
 # The picture below the message line (and a glyph's height of room under it) is judged.
 below=$(( VT_MESSAGE_BOTTOM + VT_MESSAGE_GLYPH ))
 
-vt_start_openbox
+# --- Figures, each check leaving what it saw in VT_SEEN (full screen, the window and the
+# pointer at the reference point are the library's: vt_wm_full_screen, vt_wm_windowed,
+# vt_pointer_at_reference)
 
-# --- Figures, each check leaving what it saw in VT_SEEN
-
-full_screen() {
-  vt_window_geometry
-  local state
-  state=$(vt_window_state)
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen, state \"$state\""
-  [[ "$state" == *_NET_WM_STATE_FULLSCREEN* &&
-    "$VT_WIN_W x $VT_WIN_H +$VT_WIN_X +$VT_WIN_Y" == "$VT_SCREEN_W x $VT_SCREEN_H +0 +0" ]]
-}
-windowed() {  # the windowed size, wholly on screen, no longer full screen
-  vt_window_geometry
-  local state
-  state=$(vt_window_state)
-  VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y} on the ${VT_SCREEN_W}x${VT_SCREEN_H} screen, state \"$state\""
-  [[ "$state" != *_NET_WM_STATE_FULLSCREEN* &&
-    "$VT_WIN_W x $VT_WIN_H" == "$VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE" ]] &&
-    (( VT_WIN_X >= 0 && VT_WIN_Y >= 0 && VT_WIN_X + VT_WIN_W <= VT_SCREEN_W && VT_WIN_Y + VT_WIN_H <= VT_SCREEN_H ))
-}
 # The hint that asks a compositing manager to leave the window alone: on (CARDINAL 1)
 # while full screen, absent in a window.
 compositor_hint() {  # on|absent
@@ -58,12 +41,6 @@ compositor_hint() {  # on|absent
     # Also absent when no window has ever had it: "no such atom on any window."
     [[ "$prop" == *"_NET_WM_BYPASS_COMPOSITOR:  not found."* || "$prop" == *"no such atom"* ]]
   fi
-}
-pointer_at_reference() {
-  vt_window_geometry
-  vt_pointer
-  VT_SEEN="pointer at window ($VT_POINTER_X, $VT_POINTER_Y); window at +$VT_WIN_X+$VT_WIN_Y"
-  (( VT_POINTER_X == VT_POINTER_REF_X && VT_POINTER_Y == VT_POINTER_REF_Y ))
 }
 cursor() {  # shown|hidden: the cursor over the window
   vt_window_geometry
@@ -140,7 +117,7 @@ unchanged() {  # FILE1 FILE2
 # "v" and a nudge of the mouse: the view turns, the pointer comes back to the reference
 # point and the view then stands still again (the clock is held: only the camera moves).
 turns_and_comes_back() {  # BEFORE
-  pointer_at_reference || return 1
+  vt_pointer_at_reference || return 1
   local seen=$VT_SEEN first second
   vt_next_shot; first=$VT_SHOT
   vt_next_shot; second=$VT_SHOT
@@ -158,9 +135,9 @@ vt_start "$program"
 vt_wait_window 60
 vt_clock 1 1
 
-vt_row "start-up: full screen" 30 full_screen
+vt_row "start-up: full screen" 30 vt_wm_full_screen
 vt_row "start-up: the compositor hint on" 10 compositor_hint on
-vt_row "start-up: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 pointer_at_reference
+vt_row "start-up: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 vt_pointer_at_reference
 vt_row "start-up: the first message" 20 reads press key help screen
 
 vt_clock 1 9
@@ -178,7 +155,7 @@ vt_row "\"v\", mouse moved 40 px right: the view turns, the pointer comes back" 
   turns_and_comes_back "$before"
 
 vt_key f
-vt_row "\"f\": a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window on screen" 30 windowed
+vt_row "\"f\": a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window on screen" 30 vt_wm_windowed
 vt_row "\"f\": the compositor hint gone" 10 compositor_hint absent
 # The pointer was left at the reference point of the full-screen window; over this one
 # the window's own cursor shows.
@@ -190,10 +167,10 @@ vt_row "\"f\": the cloud centred, as in full screen (not black, not stretched)" 
   as_in_full_screen "$still"
 
 vt_key f
-vt_row "\"f\" again: full screen" 30 full_screen
+vt_row "\"f\" again: full screen" 30 vt_wm_full_screen
 vt_row "\"f\" again: the compositor hint on" 10 compositor_hint on
 vt_row "\"f\" again: the cursor hidden" 20 cursor hidden
-vt_row "\"f\" again: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 pointer_at_reference
+vt_row "\"f\" again: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 vt_pointer_at_reference
 
 # Escape: the fade-out runs on the program's clock, then status 0 and nothing printed.
 vt_escape 30
