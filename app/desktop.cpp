@@ -1,9 +1,14 @@
 #include "app/desktop.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -38,6 +43,8 @@ Atom netActiveWindow = None;       // _NET_ACTIVE_WINDOW
 // read, which must neither print nor end the program.
 int trappedErrors = 0;
 XErrorHandler previousErrorHandler = nullptr;
+bool trapOnlyStaleCheck = false;  // during the toolkit's start: only a gone window's read is caught
+const char* toolkitProgramName = "";  // argv[0], for the toolkit's own errors during its start
 
 // The X server's own saver can be suspended from MIT-SCREEN-SAVER 1.1 on.
 bool canSuspendSaver() {
@@ -76,7 +83,12 @@ void markBypassCompositor(int bypass) {
     }
 }
 
-int countError(Display* /*unused*/, XErrorEvent* /*unused*/) {
+// Counts the error; during the toolkit's start only a read of a window that is gone (a
+// manager's stale check window) is counted, any other goes on to the previous handler.
+int countError(Display* connection, XErrorEvent* error) {
+    if (trapOnlyStaleCheck &&
+        (error->error_code != BadWindow || error->request_code != X_GetProperty))
+        return previousErrorHandler != nullptr ? previousErrorHandler(connection, error) : 0;
     ++trappedErrors;
     return 0;
 }
@@ -220,6 +232,37 @@ WatchStep nextWatchStep(unsigned long managerNow, unsigned long takenBy, bool ma
     if (managerNow == 0) return takenBy != 0 ? WatchStep::forget : WatchStep::none;
     if (managerNow == takenBy || !managed) return WatchStep::none;
     return WatchStep::handOver;
+}
+
+namespace {
+
+// The toolkit's errors while it starts. It takes a read that failed for an internal
+// error: one that follows a caught read of a gone window is let pass (the read then
+// finds nothing, and the toolkit no manager); any other ends the program as the
+// toolkit's own handling does (its message on stderr, status 1).
+void toolkitStartError(const char* format, va_list arguments) {
+    if (trappedErrors > 0) {
+        --trappedErrors;
+        return;
+    }
+    std::fprintf(stderr, "freeglut (%s): ", toolkitProgramName);
+    std::vfprintf(stderr, format, arguments);
+    std::fprintf(stderr, "\n");
+    std::exit(1);
+}
+
+}  // namespace
+
+void startToolkit(int* argc, char** argv) {
+    toolkitProgramName = *argc > 0 ? argv[0] : "";
+    trappedErrors = 0;
+    trapOnlyStaleCheck = true;
+    previousErrorHandler = XSetErrorHandler(countError);
+    glutInitErrorFunc(toolkitStartError);
+    glutInit(argc, argv);
+    glutInitErrorFunc(nullptr);
+    XSetErrorHandler(previousErrorHandler);
+    trapOnlyStaleCheck = false;
 }
 
 void attachDesktop() {

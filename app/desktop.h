@@ -9,6 +9,13 @@
 
 namespace vornelt {
 
+// Starts the toolkit (glutInit). Its look for a window manager reads the window the root's
+// _NET_SUPPORTING_WM_CHECK names; a manager that ended (crashed) may have left that name
+// behind, and reading a window that is gone is an X error that would print and end the
+// program: such errors, and the toolkit's complaint about each, are let pass while it
+// starts (it then finds no manager); any other error goes on as before.
+void startToolkit(int* argc, char** argv);
+
 // Remembers the toolkit's X display and window, and asks once what its server offers
 // (the saver extension, RandR monitors); call once, after the window is created,
 // with its GL context current.

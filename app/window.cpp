@@ -187,7 +187,7 @@ void initialiseScene() {
 }
 
 int runVornelt(int argc, char** argv) {
-    glutInit(&argc, argv);
+    startToolkit(&argc, argv);
     // The toolkit's clock has another origin before it is initialised, so the first
     // reading (the seed, and the first message's expiry) is taken right after.
     advanceClock(readElapsedMs());
