@@ -4,7 +4,6 @@
 
 #include "app/desktop.h"
 #include "app/frame.h"
-#include "app/inhibit.h"
 #include "app/keyboard.h"
 #include "app/projection.h"
 #include "base/clock.h"
@@ -111,8 +110,7 @@ void handleReshape(int width, int height) {
 
 void handleIdle() {
     glutPostRedisplay();
-    pumpInhibitor();
-    watchForManager();
+    pumpDesktop();
 }
 
 void handleDisplay() {
