@@ -42,9 +42,9 @@ struct DesktopState {
     // The window's states as asked and as seen. The first full screen is asked right after
     // attachDesktop, before anything reads them.
     struct WindowStates {
-        bool fullScreen =
-            false;         // full screen last asked for (setFullScreenManners): its manners are on
-        bool seen = true;  // the window can be seen (not minimised or wholly covered)
+        // Full screen last asked for (setFullScreenManners): its manners are on.
+        bool fullScreen = false;
+        bool seen = true;           // the window can be seen (not minimised or wholly covered)
         bool busPumpArmed = false;  // the hidden window's inhibitor pump is scheduled
     } windowStates;
     // X errors while a check runs (a manager's check window may be gone by the time it is
@@ -52,7 +52,8 @@ struct DesktopState {
     struct ErrorTrap {
         int caught = 0;                    // errors caught since the trap was set
         XErrorHandler previous = nullptr;  // the handler before the trap
-        bool onlyStaleCheck = false;   // the toolkit starting: only a gone window's read is caught
+        // While the toolkit starts: only a read of a window that is gone is caught.
+        bool onlyStaleCheck = false;
         const char* programName = "";  // argv[0], for the toolkit's errors while it starts
     } errorTrap;
 };

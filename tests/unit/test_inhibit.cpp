@@ -32,15 +32,15 @@ TEST(InhibitStep, EachStateAsksForTheOneCallThatBringsItToWhatIsWanted) {
         InhibitStep step;
     } cases[] = {
         // clang-format off
-        {"wanted, nothing under way: ask",                          {true, InhibitLink::none, 0}, InhibitStep::inhibit},
-        {"wanted, the call awaits its reply: wait",                 {true, InhibitLink::inhibitPending, 0}, InhibitStep::none},
-        {"wanted and held: nothing",                                {true, InhibitLink::held, 7}, InhibitStep::none},
-        {"wanted, refused: no retry until asked anew",              {true, InhibitLink::refused, 0}, InhibitStep::none},
-        {"no longer wanted, held: release",                         {false, InhibitLink::held, 7}, InhibitStep::unInhibit},
+        {"wanted, nothing under way: ask",                           {true, InhibitLink::none, 0},            InhibitStep::inhibit},
+        {"wanted, the call awaits its reply: wait",                  {true, InhibitLink::inhibitPending, 0},  InhibitStep::none},
+        {"wanted and held: nothing",                                 {true, InhibitLink::held, 7},            InhibitStep::none},
+        {"wanted, refused: no retry until asked anew",               {true, InhibitLink::refused, 0},         InhibitStep::none},
+        {"no longer wanted, held: release",                          {false, InhibitLink::held, 7},           InhibitStep::unInhibit},
         {"no longer wanted, the call awaits its reply: wait for it", {false, InhibitLink::inhibitPending, 0}, InhibitStep::none},
-        {"no longer wanted, the reply came with a cookie: release", {false, InhibitLink::held, 8}, InhibitStep::unInhibit},
-        {"not wanted, nothing held: nothing",                       {false, InhibitLink::none, 0}, InhibitStep::none},
-        {"not wanted, refused: nothing",                            {false, InhibitLink::refused, 0}, InhibitStep::none},
+        {"no longer wanted, the reply came with a cookie: release",  {false, InhibitLink::held, 8},           InhibitStep::unInhibit},
+        {"not wanted, nothing held: nothing",                        {false, InhibitLink::none, 0},           InhibitStep::none},
+        {"not wanted, refused: nothing",                             {false, InhibitLink::refused, 0},        InhibitStep::none},
         // clang-format on
     };
     for (const Case& c : cases) {
