@@ -233,10 +233,10 @@ WatchStep nextWatchStep(unsigned long managerNow, unsigned long takenBy, bool ma
 
 namespace {
 
-// The toolkit's errors while it starts. It takes a read that failed for an internal
-// error: one that follows a caught read of a gone window is let pass (the read then
-// finds nothing, and the toolkit no manager); any other ends the program as the
-// toolkit's own handling does (its message on stderr, status 1).
+// The toolkit's errors while it starts. It reports a property read that failed as an
+// internal error: the report that follows a caught read of a gone window is let pass (the
+// read then finds nothing, and the toolkit no manager); any other ends the program as
+// the toolkit's own handling does (its message on stderr, status 1).
 void toolkitStartError(const char* format, va_list arguments) {
     if (errorTrap.caught > 0) {
         --errorTrap.caught;
