@@ -1,9 +1,14 @@
 #include "app/desktop.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -12,56 +17,40 @@
 
 namespace vornelt {
 
+DesktopState desktop;
+
 namespace {
 
-Display* display = nullptr;  // the toolkit's connection, once attached
-::Window window = 0;         // the toolkit's window, once attached
-int saverSuspended = 0;      // flag: this program has the X server's saver suspended
-int fullScreenManners = 0;   // flag: the full-screen manners are on
-int windowSeen = 1;          // flag: the window can be seen (not minimised or wholly covered)
-int busPumpArmed = 0;        // flag: the hidden window's inhibitor pump is scheduled
-// What the server offers, asked once by attachDesktop.
-bool saverSuspendable = false;  // MIT-SCREEN-SAVER 1.1 or later
-bool monitorsListed = false;    // RandR 1.5 or later
-Atom bypassCompositor = None;   // _NET_WM_BYPASS_COMPOSITOR
-// The window manager, as found by attachDesktop and the watch for a late one.
-bool managerAtStart = false;       // an EWMH manager ran when the toolkit started
-::Window takenBy = 0;              // check window of the late manager that took the window, or 0
-int askedFullScreen = 1;           // flag: the state last asked for (setFullScreenManners)
-int passesToLook = 0;              // idle passes until the next look for a late manager
-Atom supportingWmCheck = None;     // _NET_SUPPORTING_WM_CHECK
-Atom wmState = None;               // WM_STATE: a manager has taken the window
-Atom netWmState = None;            // _NET_WM_STATE
-Atom netWmStateFullScreen = None;  // _NET_WM_STATE_FULLSCREEN
-Atom netActiveWindow = None;       // _NET_ACTIVE_WINDOW
-// X errors while a check runs: a manager's check window may be gone by the time it is
-// read, which must neither print nor end the program.
-int trappedErrors = 0;
-XErrorHandler previousErrorHandler = nullptr;
+// Short names for the record's parts.
+DesktopState::Connection& connection = desktop.connection;
+DesktopState::Saver& saver = desktop.saver;
+DesktopState::Manager& manager = desktop.manager;
+DesktopState::WindowStates& windowStates = desktop.windowStates;
+DesktopState::ErrorTrap& errorTrap = desktop.errorTrap;
 
 // The X server's own saver can be suspended from MIT-SCREEN-SAVER 1.1 on.
 bool canSuspendSaver() {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    return XScreenSaverQueryExtension(display, &eventBase, &errorBase) != 0 &&
-           XScreenSaverQueryVersion(display, &major, &minor) != 0 &&
+    return XScreenSaverQueryExtension(connection.display, &eventBase, &errorBase) != 0 &&
+           XScreenSaverQueryVersion(connection.display, &major, &minor) != 0 &&
            (major > 1 || (major == 1 && minor >= 1));
 }
 
 // Monitors are listed from RandR 1.5 on.
 bool canListMonitors() {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    return XRRQueryExtension(display, &eventBase, &errorBase) != 0 &&
-           XRRQueryVersion(display, &major, &minor) != 0 &&
+    return XRRQueryExtension(connection.display, &eventBase, &errorBase) != 0 &&
+           XRRQueryVersion(connection.display, &major, &minor) != 0 &&
            (major > 1 || (major == 1 && minor >= 5));
 }
 
 // Suspending leaves a saver that is already on as it is (as after a time hidden): the
 // hold taken, the saver is also turned off, as input would.
 void suspendSaver(int suspend) {
-    if (suspend == saverSuspended || !saverSuspendable) return;
-    XScreenSaverSuspend(display, suspend != 0 ? True : False);
-    if (suspend != 0) XResetScreenSaver(display);
-    saverSuspended = suspend;
+    if ((suspend != 0) == saver.suspended || !saver.offered) return;
+    XScreenSaverSuspend(connection.display, suspend != 0 ? True : False);
+    if (suspend != 0) XResetScreenSaver(connection.display);
+    saver.suspended = suspend != 0;
 }
 
 // _NET_WM_BYPASS_COMPOSITOR: 1 asks a compositing manager to leave the window's frames
@@ -69,29 +58,35 @@ void suspendSaver(int suspend) {
 void markBypassCompositor(int bypass) {
     if (bypass != 0) {
         const long value = 1;
-        XChangeProperty(display, window, bypassCompositor, XA_CARDINAL, 32, PropModeReplace,
+        XChangeProperty(connection.display, connection.window, desktop.compositor.bypass,
+                        XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&value), 1);
     } else {
-        XDeleteProperty(display, window, bypassCompositor);
+        XDeleteProperty(connection.display, connection.window, desktop.compositor.bypass);
     }
 }
 
-int countError(Display* /*unused*/, XErrorEvent* /*unused*/) {
-    ++trappedErrors;
+// Counts the error; during the toolkit's start only a read of a window that is gone (a
+// manager's stale check window) is counted, any other goes on to the previous handler.
+int countError(Display* server, XErrorEvent* error) {
+    if (errorTrap.onlyStaleCheck &&
+        (error->error_code != BadWindow || error->request_code != X_GetProperty))
+        return errorTrap.previous != nullptr ? errorTrap.previous(server, error) : 0;
+    ++errorTrap.caught;
     return 0;
 }
 
 void trapErrors() {
-    XSync(display, False);
-    trappedErrors = 0;
-    previousErrorHandler = XSetErrorHandler(countError);
+    XSync(connection.display, False);
+    errorTrap.caught = 0;
+    errorTrap.previous = XSetErrorHandler(countError);
 }
 
 // Whether an error came since trapErrors; the previous handler is back.
 bool untrapErrors() {
-    XSync(display, False);
-    XSetErrorHandler(previousErrorHandler);
-    return trappedErrors != 0;
+    XSync(connection.display, False);
+    XSetErrorHandler(errorTrap.previous);
+    return errorTrap.caught != 0;
 }
 
 // The single WINDOW held by property on owner, or 0 (none, another shape, or an error).
@@ -101,8 +96,8 @@ bool untrapErrors() {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     ::Window value = 0;
-    if (XGetWindowProperty(display, owner, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(connection.display, owner, property, 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
         type == XA_WINDOW && format == 32 && count == 1)
         value = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
     if (data != nullptr) XFree(data);
@@ -113,8 +108,9 @@ bool untrapErrors() {
 // itself (the toolkit's own test at start, so both agree on what a manager is).
 ::Window managerWindow() {
     trapErrors();
-    const ::Window check = windowProperty(DefaultRootWindow(display), supportingWmCheck);
-    const ::Window self = check != 0 ? windowProperty(check, supportingWmCheck) : 0;
+    const ::Window check =
+        windowProperty(DefaultRootWindow(connection.display), manager.supportingWmCheck);
+    const ::Window self = check != 0 ? windowProperty(check, manager.supportingWmCheck) : 0;
     const bool failed = untrapErrors();
     return !failed && check != 0 && self == check ? check : 0;
 }
@@ -125,9 +121,10 @@ bool windowManaged() {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool managed = XGetWindowProperty(display, window, wmState, 0, 1, False, AnyPropertyType,
-                                            &type, &format, &count, &after, &data) == Success &&
-                         type != None && count > 0;
+    const bool managed =
+        XGetWindowProperty(connection.display, connection.window, manager.wmState, 0, 1, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        type != None && count > 0;
     if (data != nullptr) XFree(data);
     return managed;
 }
@@ -136,10 +133,11 @@ bool windowManaged() {
 // later should take it: full screen, or as it is.
 void markInitialState(int fullScreen) {
     if (fullScreen != 0) {
-        XChangeProperty(display, window, netWmState, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&netWmStateFullScreen), 1);
+        XChangeProperty(connection.display, connection.window, manager.netWmState, XA_ATOM, 32,
+                        PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&manager.netWmStateFullScreen), 1);
     } else {
-        XDeleteProperty(display, window, netWmState);
+        XDeleteProperty(connection.display, connection.window, manager.netWmState);
     }
 }
 
@@ -147,21 +145,21 @@ void markInitialState(int fullScreen) {
 void sendToManager(Atom messageType, long first, long second) {
     XEvent event = {};
     event.xclient.type = ClientMessage;
-    event.xclient.window = window;
+    event.xclient.window = connection.window;
     event.xclient.message_type = messageType;
     event.xclient.format = 32;
     event.xclient.data.l[0] = first;
     event.xclient.data.l[1] = second;
     event.xclient.data.l[2] = 0;
     event.xclient.data.l[3] = 1;  // _NET_WM_STATE's source: an application
-    XSendEvent(display, DefaultRootWindow(display), False,
+    XSendEvent(connection.display, DefaultRootWindow(connection.display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
 void askManagerForState(int fullScreen) {
     const long remove = 0, add = 1;  // _NET_WM_STATE's actions
-    sendToManager(netWmState, fullScreen != 0 ? add : remove,
-                  static_cast<long>(netWmStateFullScreen));
+    sendToManager(manager.netWmState, fullScreen != 0 ? add : remove,
+                  static_cast<long>(manager.netWmStateFullScreen));
 }
 
 // The keyboard: a window started before its manager is taken without the focus, and
@@ -169,30 +167,30 @@ void askManagerForState(int fullScreen) {
 // current time; the window also takes the focus itself, which a window that accepts
 // input may do (a manager that refuses the request would otherwise leave it elsewhere).
 void askForKeyboard() {
-    sendToManager(netActiveWindow, 1, static_cast<long>(CurrentTime));
+    sendToManager(manager.netActiveWindow, 1, static_cast<long>(CurrentTime));
     trapErrors();
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSetInputFocus(connection.display, connection.window, RevertToParent, CurrentTime);
     untrapErrors();
 }
 
 // One look for a manager that came after the toolkit started.
 void lookForManager() {
     const ::Window now = managerWindow();
-    const bool managed = now != 0 && now != takenBy && windowManaged();
-    switch (nextWatchStep(now, takenBy, managed)) {
+    const bool managed = now != 0 && now != manager.takenBy && windowManaged();
+    switch (nextWatchStep(now, manager.takenBy, managed)) {
         case WatchStep::handOver:
-            takenBy = now;
-            askManagerForState(askedFullScreen);
+            manager.takenBy = now;
+            askManagerForState(windowStates.fullScreen ? 1 : 0);
             askForKeyboard();
             break;
         case WatchStep::forget:
-            takenBy = 0;
-            markInitialState(askedFullScreen);
+            manager.takenBy = 0;
+            markInitialState(windowStates.fullScreen ? 1 : 0);
             break;
         case WatchStep::none:
             break;
     }
-    XFlush(display);
+    XFlush(connection.display);
 }
 
 }  // namespace
@@ -202,18 +200,29 @@ StateRoute chooseStateRoute(bool attached, bool managerAtStart, bool takenByLate
     return takenByLateManager ? StateRoute::lateManager : StateRoute::bareServer;
 }
 
+namespace {
+
+// Every managerWatchPasses-th idle pass, a look for a manager that came later.
 void watchForManager() {
-    if (display == nullptr || window == 0 || managerAtStart) return;
-    if (passesToLook > 0) {
-        --passesToLook;
+    if (connection.display == nullptr || connection.window == 0 || manager.atStart) return;
+    if (manager.passesToLook > 0) {
+        --manager.passesToLook;
         return;
     }
-    passesToLook = managerWatchPasses - 1;
+    manager.passesToLook = managerWatchPasses - 1;
     lookForManager();
 }
 
+}  // namespace
+
+void pumpDesktop() {
+    pumpInhibitor();
+    watchForManager();
+}
+
 StateRoute stateRoute() {
-    return chooseStateRoute(display != nullptr && window != 0, managerAtStart, takenBy != 0);
+    return chooseStateRoute(connection.display != nullptr && connection.window != 0,
+                            manager.atStart, manager.takenBy != 0);
 }
 
 WatchStep nextWatchStep(unsigned long managerNow, unsigned long takenBy, bool managed) {
@@ -222,27 +231,58 @@ WatchStep nextWatchStep(unsigned long managerNow, unsigned long takenBy, bool ma
     return WatchStep::handOver;
 }
 
+namespace {
+
+// The toolkit's errors while it starts. It reports a property read that failed as an
+// internal error: the report that follows a caught read of a gone window is let pass (the
+// read then finds nothing, and the toolkit no manager); any other ends the program as
+// the toolkit's own handling does (its message on stderr, status 1).
+void toolkitStartError(const char* format, va_list arguments) {
+    if (errorTrap.caught > 0) {
+        --errorTrap.caught;
+        return;
+    }
+    std::fprintf(stderr, "freeglut (%s): ", errorTrap.programName);
+    std::vfprintf(stderr, format, arguments);
+    std::fprintf(stderr, "\n");
+    std::exit(1);
+}
+
+}  // namespace
+
+void startToolkit(int* argc, char** argv) {
+    errorTrap.programName = *argc > 0 ? argv[0] : "";
+    errorTrap.caught = 0;
+    errorTrap.onlyStaleCheck = true;
+    errorTrap.previous = XSetErrorHandler(countError);
+    glutInitErrorFunc(toolkitStartError);
+    glutInit(argc, argv);
+    glutInitErrorFunc(nullptr);
+    XSetErrorHandler(errorTrap.previous);
+    errorTrap.onlyStaleCheck = false;
+}
+
 void attachDesktop() {
-    display = glXGetCurrentDisplay();
-    window = glXGetCurrentDrawable();
-    if (display == nullptr) return;
-    ensureWindowIdentity(display, window);
-    saverSuspendable = canSuspendSaver();
-    monitorsListed = canListMonitors();
-    bypassCompositor = XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False);
-    supportingWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    wmState = XInternAtom(display, "WM_STATE", False);
-    netWmState = XInternAtom(display, "_NET_WM_STATE", False);
-    netWmStateFullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    connection.display = glXGetCurrentDisplay();
+    connection.window = glXGetCurrentDrawable();
+    if (connection.display == nullptr) return;
+    ensureWindowIdentity(connection.display, connection.window);
+    saver.offered = canSuspendSaver();
+    desktop.monitors.offered = canListMonitors();
+    desktop.compositor.bypass = XInternAtom(connection.display, "_NET_WM_BYPASS_COMPOSITOR", False);
+    manager.supportingWmCheck = XInternAtom(connection.display, "_NET_SUPPORTING_WM_CHECK", False);
+    manager.wmState = XInternAtom(connection.display, "WM_STATE", False);
+    manager.netWmState = XInternAtom(connection.display, "_NET_WM_STATE", False);
+    manager.netWmStateFullScreen =
+        XInternAtom(connection.display, "_NET_WM_STATE_FULLSCREEN", False);
+    manager.netActiveWindow = XInternAtom(connection.display, "_NET_ACTIVE_WINDOW", False);
     // The toolkit looked for a manager a moment ago, in glutInit; without one, watch.
-    managerAtStart = managerWindow() != 0;
+    manager.atStart = managerWindow() != 0;
 }
 
 void setFullScreenManners(int fullScreen) {
-    if (display == nullptr || window == 0) return;
-    fullScreenManners = fullScreen;
-    askedFullScreen = fullScreen;
+    if (connection.display == nullptr || connection.window == 0) return;
+    windowStates.fullScreen = fullScreen != 0;
     switch (stateRoute()) {
         case StateRoute::bareServer:
             markInitialState(fullScreen);
@@ -253,10 +293,10 @@ void setFullScreenManners(int fullScreen) {
         case StateRoute::toolkit:
             break;
     }
-    suspendSaver(holdWanted(fullScreenManners, windowSeen));
+    suspendSaver(holdWanted(windowStates.fullScreen, windowStates.seen));
     markBypassCompositor(fullScreen);
-    XFlush(display);
-    holdInhibitor(holdWanted(fullScreenManners, windowSeen));
+    XFlush(connection.display);
+    holdInhibitor(holdWanted(windowStates.fullScreen, windowStates.seen));
 }
 
 namespace {
@@ -265,25 +305,25 @@ namespace {
 // timer does, for as long as something is under way (a release waiting for the reply to
 // the hold it ends, a connection being opened).
 void pumpWhileHidden(int /*unused*/) {
-    busPumpArmed = 0;
-    if (windowSeen != 0) return;  // the idle callback pumps again
+    windowStates.busPumpArmed = false;
+    if (windowStates.seen) return;  // the idle callback pumps again
     pumpInhibitor();
     if (!inhibitorBusy()) return;
-    busPumpArmed = 1;
+    windowStates.busPumpArmed = true;
     glutTimerFunc(hiddenBusPumpMs, pumpWhileHidden, 0);
 }
 
 }  // namespace
 
 void setWindowSeenManners(int shown) {
-    if (display == nullptr || window == 0) return;
-    windowSeen = shown;
-    const int hold = holdWanted(fullScreenManners, windowSeen);
+    if (connection.display == nullptr || connection.window == 0) return;
+    windowStates.seen = shown != 0;
+    const int hold = holdWanted(windowStates.fullScreen, windowStates.seen);
     suspendSaver(hold);
-    XFlush(display);
+    XFlush(connection.display);
     holdInhibitor(hold);
-    if (shown == 0 && busPumpArmed == 0 && inhibitorBusy()) {
-        busPumpArmed = 1;
+    if (shown == 0 && !windowStates.busPumpArmed && inhibitorBusy()) {
+        windowStates.busPumpArmed = true;
         glutTimerFunc(hiddenBusPumpMs, pumpWhileHidden, 0);
     }
 }
@@ -292,10 +332,10 @@ int fullScreenSizes(ScreenSize* sizes, int capacity) {
     if (capacity <= 0) return 0;
     sizes[0] = {glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT)};
     int count = 1;
-    if (display == nullptr || !monitorsListed) return count;
+    if (connection.display == nullptr || !desktop.monitors.offered) return count;
     int monitorCount = 0;
-    XRRMonitorInfo* monitors =
-        XRRGetMonitors(display, DefaultRootWindow(display), True, &monitorCount);
+    XRRMonitorInfo* monitors = XRRGetMonitors(
+        connection.display, DefaultRootWindow(connection.display), True, &monitorCount);
     if (monitors == nullptr) return count;
     for (int i = 0; i < monitorCount && count < capacity; ++i)
         sizes[count++] = {monitors[i].width, monitors[i].height};
@@ -304,9 +344,9 @@ int fullScreenSizes(ScreenSize* sizes, int capacity) {
 }
 
 void releaseDesktop() {
-    if (display != nullptr) {
+    if (connection.display != nullptr) {
         suspendSaver(0);
-        XFlush(display);
+        XFlush(connection.display);
     }
     closeInhibitor();
 }

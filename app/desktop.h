@@ -6,8 +6,65 @@
 // attachDesktop (the tests that drive the window's functions on their own) nothing here
 // touches the X server.
 #pragma once
+#include <X11/Xlib.h>
 
 namespace vornelt {
+
+// What the program knows of the X side of the desktop, one part for each thing it keeps
+// track of. Written by the functions below only; the tests that drive the window's
+// functions without attachDesktop leave it as it starts (nothing attached).
+struct DesktopState {
+    struct Connection {
+        Display* display = nullptr;  // the toolkit's connection, once attached
+        ::Window window = 0;         // the toolkit's window, once attached
+    } connection;
+    struct Saver {
+        bool offered = false;    // MIT-SCREEN-SAVER 1.1 or later: the saver can be suspended
+        bool suspended = false;  // this program has the X server's saver suspended
+    } saver;
+    struct Monitors {
+        bool offered = false;  // RandR 1.5 or later: the monitors can be listed
+    } monitors;
+    struct Compositor {
+        Atom bypass = None;  // _NET_WM_BYPASS_COMPOSITOR
+    } compositor;
+    // The window manager, as found by attachDesktop and the watch for a late one.
+    struct Manager {
+        bool atStart = false;  // an EWMH manager ran when the toolkit started
+        ::Window takenBy = 0;  // check window of the late manager that took the window, or 0
+        int passesToLook = 0;  // idle passes until the next look for a late manager
+        Atom supportingWmCheck = None;     // _NET_SUPPORTING_WM_CHECK
+        Atom wmState = None;               // WM_STATE: a manager has taken the window
+        Atom netWmState = None;            // _NET_WM_STATE
+        Atom netWmStateFullScreen = None;  // _NET_WM_STATE_FULLSCREEN
+        Atom netActiveWindow = None;       // _NET_ACTIVE_WINDOW
+    } manager;
+    // The window's states as asked and as seen. The first full screen is asked right after
+    // attachDesktop, before anything reads them.
+    struct WindowStates {
+        // Full screen last asked for (setFullScreenManners): its manners are on.
+        bool fullScreen = false;
+        bool seen = true;           // the window can be seen (not minimised or wholly covered)
+        bool busPumpArmed = false;  // the hidden window's inhibitor pump is scheduled
+    } windowStates;
+    // X errors while a check runs (a manager's check window may be gone by the time it is
+    // read, which must neither print nor end the program) and while the toolkit starts.
+    struct ErrorTrap {
+        int caught = 0;                    // errors caught since the trap was set
+        XErrorHandler previous = nullptr;  // the handler before the trap
+        // While the toolkit starts: only a read of a window that is gone is caught.
+        bool onlyStaleCheck = false;
+        const char* programName = "";  // argv[0], for the toolkit's errors while it starts
+    } errorTrap;
+};
+extern DesktopState desktop;
+
+// Starts the toolkit (glutInit). Its look for a window manager reads the window the root's
+// _NET_SUPPORTING_WM_CHECK names; a manager that ended (crashed) may have left that name
+// behind, and reading a window that is gone is an X error that would print and end the
+// program: such errors, and the toolkit's complaint about each, are let pass while it
+// starts (it then finds no manager); any other error goes on as before.
+void startToolkit(int* argc, char** argv);
 
 // Remembers the toolkit's X display and window, and asks once what its server offers
 // (the saver extension, RandR monitors); call once, after the window is created,
@@ -67,12 +124,14 @@ enum class WatchStep {
     forget,    // the manager that took the window is gone
 };
 WatchStep nextWatchStep(unsigned long managerNow, unsigned long takenBy, bool managed);
-// Called on every pass of the idle callback: every managerWatchPasses-th pass, when the
-// toolkit found no manager at its start, looks for one that came later and hands the
-// window over to it (the toolkit owns the event loop; passes, not the clock, so that a
-// test holding the program's clock still sees the hand-over). A look is a round trip or
-// two to the X server. Does nothing without attachDesktop.
+// Called on every pass of the idle callback: moves the desktop's messages along. The
+// inhibitor's (pumpInhibitor, inhibit.h), then the watch for a late manager: every
+// managerWatchPasses-th pass, when the toolkit found no manager at its start, it looks
+// for one that came later and hands the window over to it (the toolkit owns the event
+// loop; passes, not the clock, so that a test holding the program's clock still sees the
+// hand-over). A look is a round trip or two to the X server; the watch does nothing
+// without attachDesktop.
 constexpr int managerWatchPasses = 16;  // idle passes between two looks (about 250 ms at 60 fps)
-void watchForManager();
+void pumpDesktop();
 
 }  // namespace vornelt

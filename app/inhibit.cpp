@@ -14,12 +14,11 @@
 
 namespace vornelt {
 
-InhibitState inhibitState = {0, 0, 0, 0, 0};
+InhibitState inhibitState = {false, InhibitLink::none, 0};
 
 InhibitStep nextInhibitStep(const InhibitState& state) {
-    if (state.wanted != 0 && state.held == 0 && state.inhibitPending == 0 && state.refused == 0)
-        return InhibitStep::inhibit;
-    if (state.wanted == 0 && state.held != 0) return InhibitStep::unInhibit;
+    if (state.wanted && state.link == InhibitLink::none) return InhibitStep::inhibit;
+    if (!state.wanted && state.link == InhibitLink::held) return InhibitStep::unInhibit;
     return InhibitStep::none;
 }
 
@@ -99,8 +98,8 @@ void dropConnection() {
         bus = nullptr;
     }
     // A hold dies with the connection: the service releases what a departed client held.
-    inhibitState.inhibitPending = 0;
-    inhibitState.held = 0;
+    if (inhibitState.link == InhibitLink::inhibitPending || inhibitState.link == InhibitLink::held)
+        inhibitState.link = InhibitLink::none;
 }
 
 // Starts opening a connection on a helper thread, unless one is open or being opened.
@@ -130,7 +129,7 @@ void takeConnection() {
     bus = pendingOpening->connection;
     pendingOpening.reset();
     if (bus == nullptr) {
-        inhibitState.wanted = 0;
+        inhibitState.wanted = false;
         return;
     }
     dbus_connection_set_exit_on_disconnect(bus, FALSE);
@@ -139,7 +138,7 @@ void takeConnection() {
     if (hello == nullptr || !dbus_connection_send(bus, hello, nullptr)) {
         if (hello != nullptr) dbus_message_unref(hello);
         dropConnection();
-        inhibitState.wanted = 0;
+        inhibitState.wanted = false;
         return;
     }
     dbus_message_unref(hello);
@@ -167,9 +166,9 @@ void sendInhibit() {
                                   DBUS_TYPE_INVALID) ||
         !dbus_connection_send_with_reply(bus, call, &inhibitCall, DBUS_TIMEOUT_INFINITE) ||
         inhibitCall == nullptr) {
-        inhibitState.refused = 1;
+        inhibitState.link = InhibitLink::refused;
     } else {
-        inhibitState.inhibitPending = 1;
+        inhibitState.link = InhibitLink::inhibitPending;
     }
     if (call != nullptr) dbus_message_unref(call);
 }
@@ -184,7 +183,7 @@ void sendUnInhibit() {
             dbus_connection_send(bus, call, nullptr);
         dbus_message_unref(call);
     }
-    inhibitState.held = 0;
+    inhibitState.link = InhibitLink::none;
 }
 
 // Takes in the Inhibit reply, if it has come: a cookie, or a refusal.
@@ -193,16 +192,15 @@ void takeReply() {
     DBusMessage* reply = dbus_pending_call_steal_reply(inhibitCall);
     dbus_pending_call_unref(inhibitCall);
     inhibitCall = nullptr;
-    inhibitState.inhibitPending = 0;
     dbus_uint32_t cookie = 0;
     DBusError error;
     dbus_error_init(&error);
     if (reply != nullptr && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN &&
         dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID)) {
-        inhibitState.held = 1;
+        inhibitState.link = InhibitLink::held;
         inhibitState.cookie = cookie;
     } else {
-        inhibitState.refused = 1;
+        inhibitState.link = InhibitLink::refused;
     }
     dbus_error_free(&error);
     if (reply != nullptr) dbus_message_unref(reply);
@@ -233,11 +231,12 @@ void exchange() {
 }  // namespace
 
 void holdInhibitor(int hold) {
-    if (hold != 0 && inhibitState.wanted == 0) {
-        inhibitState.refused = 0;  // asked anew: a refusal or a lost bus is tried again
+    if (hold != 0 && !inhibitState.wanted) {
+        // Asked anew: a refusal or a lost bus is tried again.
+        if (inhibitState.link == InhibitLink::refused) inhibitState.link = InhibitLink::none;
         if (!connectBus()) return;
     }
-    inhibitState.wanted = hold != 0 ? 1 : 0;
+    inhibitState.wanted = hold != 0;
     settle();
 }
 
@@ -267,7 +266,7 @@ bool inhibitorBusy() {
 void closeInhibitor() {
     abandonOpening();
     if (bus == nullptr) return;
-    inhibitState.wanted = 0;
+    inhibitState.wanted = false;
     if (dbus_connection_get_is_connected(bus)) {
         exchange();
         takeReply();

@@ -10,12 +10,17 @@
 
 namespace vornelt {
 
+// Where the link to the service stands: one of these at a time.
+enum class InhibitLink {
+    none,            // nothing held or asked for
+    inhibitPending,  // an Inhibit call awaits its reply
+    held,            // the service answered with a cookie not yet released
+    refused,         // the last Inhibit failed; no new one until asked again
+};
 // What the link to the service knows. Written by the functions below only.
 struct InhibitState {
-    int wanted;            // flag: the screen saver is to be held off
-    int inhibitPending;    // flag: an Inhibit call awaits its reply
-    int held;              // flag: the service answered with a cookie not yet released
-    int refused;           // flag: the last Inhibit failed; no new one until asked again
+    bool wanted;           // the screen saver is to be held off
+    InhibitLink link;      // where the link stands
     std::uint32_t cookie;  // the service's handle of the hold, while held
 };
 extern InhibitState inhibitState;

@@ -4,7 +4,6 @@
 
 #include "app/desktop.h"
 #include "app/frame.h"
-#include "app/inhibit.h"
 #include "app/keyboard.h"
 #include "app/projection.h"
 #include "base/clock.h"
@@ -111,8 +110,7 @@ void handleReshape(int width, int height) {
 
 void handleIdle() {
     glutPostRedisplay();
-    pumpInhibitor();
-    watchForManager();
+    pumpDesktop();
 }
 
 void handleDisplay() {
@@ -187,7 +185,7 @@ void initialiseScene() {
 }
 
 int runVornelt(int argc, char** argv) {
-    glutInit(&argc, argv);
+    startToolkit(&argc, argv);
     // The toolkit's clock has another origin before it is initialised, so the first
     // reading (the seed, and the first message's expiry) is taken right after.
     advanceClock(readElapsedMs());

@@ -58,7 +58,7 @@ bool windowedSizeRefused(int width, int height, int titleBar, int sinceRequestMs
 // the reference point, and after a windowed request asks for the windowed size once more
 // when the manager's answer is a smaller window (windowedSizeRefused); handleIdle asks for
 // a frame, moves the inhibitor's messages along and watches for a window manager that
-// came later (watchForManager); handleDisplay reads the clock, runs frameStep and swaps
+// came later (pumpDesktop); handleDisplay reads the clock, runs frameStep and swaps
 // the buffers; handleWindowStatus follows whether the window can be seen (windowShown)
 // and tells the desktop (setWindowSeenManners): hidden, the idle callback goes off (the
 // toolkit then sleeps until an event comes); shown again, it comes back with a frame at

@@ -9,6 +9,9 @@
 #   "f" first: a window of the windowed size on the bare server, then openbox: that
 #     window, not full screen, with the focus and the first message at its top left; "f"
 #     full screen under the late manager, "f" the window again, then Escape as above.
+#   a manager gone before the start: openbox started and ended, its check window's name
+#     left on the root (a kiosk whose manager crashed): the program still starts, full
+#     screen on the bare server with the first message; Escape as above.
 # Openbox is judged only once it manages the screen (its check window on the root).
 # Usage: late_manager.sh PROGRAM   (on a 1920 x 1080 screen)
 set -euo pipefail
@@ -39,6 +42,18 @@ first_message() {  # the message line at the window's top left
   text=$(vt_ocr "$VT_SHOT" "420x32+$VT_WIN_X+$VT_WIN_Y" | tr -d '\n')
   VT_SEEN="read \"$text\" at the window's top left ($VT_SHOT)"
   [[ "$text" == *press*key*help*screen* ]]
+}
+stale_check() {  # the root names a check window that no longer exists
+  local check id
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 || true)
+  id=${check##* }
+  VT_SEEN="root: $check"
+  [[ "$check" == *"window id"* ]] || return 1
+  if xwininfo -id "$id" >/dev/null 2>&1; then
+    VT_SEEN+=", and window $id exists"
+    return 1
+  fi
+  VT_SEEN+=", and window $id is gone"
 }
 no_manager() {
   local check
@@ -86,6 +101,17 @@ vt_row "\"f\" first, \"f\" under the late manager: full screen, with the focus" 
 vt_key f
 vt_row "\"f\" first, \"f\" again: the window, with the focus" 30 windowed_focused
 end_run "\"f\" first"
+
+vt_start_openbox
+vt_stop_openbox
+vt_row "manager gone: its check window's name left on the root" 0 stale_check
+vt_clock_control
+vt_start "$program"
+vt_wait_window 60
+vt_clock 1 1
+vt_row "manager gone: the screen's size on the bare server" 30 bare_size "$VT_SCREEN_W" "$VT_SCREEN_H"
+vt_row "manager gone: the first message" 20 first_message
+end_run "manager gone"
 
 vt_note "$(( SECONDS - VT_ROWS_START )) s from start to end"
 vt_rows_verdict

@@ -28,19 +28,19 @@ namespace {
 TEST(InhibitStep, EachStateAsksForTheOneCallThatBringsItToWhatIsWanted) {
     const struct Case {
         const char* what;
-        InhibitState state;  // wanted, inhibitPending, held, refused, cookie
+        InhibitState state;  // wanted, link, cookie
         InhibitStep step;
     } cases[] = {
         // clang-format off
-        {"wanted, nothing under way: ask",                          {1, 0, 0, 0, 0}, InhibitStep::inhibit},
-        {"wanted, the call awaits its reply: wait",                 {1, 1, 0, 0, 0}, InhibitStep::none},
-        {"wanted and held: nothing",                                {1, 0, 1, 0, 7}, InhibitStep::none},
-        {"wanted, refused: no retry until asked anew",              {1, 0, 0, 1, 0}, InhibitStep::none},
-        {"no longer wanted, held: release",                         {0, 0, 1, 0, 7}, InhibitStep::unInhibit},
-        {"no longer wanted, the call awaits its reply: wait for it", {0, 1, 0, 0, 0}, InhibitStep::none},
-        {"no longer wanted, the reply came with a cookie: release", {0, 0, 1, 0, 8}, InhibitStep::unInhibit},
-        {"not wanted, nothing held: nothing",                       {0, 0, 0, 0, 0}, InhibitStep::none},
-        {"not wanted, refused: nothing",                            {0, 0, 0, 1, 0}, InhibitStep::none},
+        {"wanted, nothing under way: ask",                           {true, InhibitLink::none, 0},            InhibitStep::inhibit},
+        {"wanted, the call awaits its reply: wait",                  {true, InhibitLink::inhibitPending, 0},  InhibitStep::none},
+        {"wanted and held: nothing",                                 {true, InhibitLink::held, 7},            InhibitStep::none},
+        {"wanted, refused: no retry until asked anew",               {true, InhibitLink::refused, 0},         InhibitStep::none},
+        {"no longer wanted, held: release",                          {false, InhibitLink::held, 7},           InhibitStep::unInhibit},
+        {"no longer wanted, the call awaits its reply: wait for it", {false, InhibitLink::inhibitPending, 0}, InhibitStep::none},
+        {"no longer wanted, the reply came with a cookie: release",  {false, InhibitLink::held, 8},           InhibitStep::unInhibit},
+        {"not wanted, nothing held: nothing",                        {false, InhibitLink::none, 0},           InhibitStep::none},
+        {"not wanted, refused: nothing",                             {false, InhibitLink::refused, 0},        InhibitStep::none},
         // clang-format on
     };
     for (const Case& c : cases) {
@@ -84,9 +84,9 @@ TEST(Inhibitor, WithoutASessionBusHoldsNothingAndTriesAgainNextTime) {
         ASSERT_EQ(setenv("DBUS_SESSION_BUS_ADDRESS", address, 1), 0);
         holdInhibitor(1);
         ASSERT_TRUE(settles()) << "the opening never ended";
-        EXPECT_EQ(inhibitState.wanted, 0);
-        EXPECT_EQ(inhibitState.held, 0);
-        EXPECT_EQ(inhibitState.inhibitPending, 0);
+        EXPECT_FALSE(inhibitState.wanted);
+        EXPECT_NE(inhibitState.link, InhibitLink::held);
+        EXPECT_NE(inhibitState.link, InhibitLink::inhibitPending);
         holdInhibitor(1);
         EXPECT_TRUE(inhibitorBusy()) << "a second hold did not try again";
         ASSERT_TRUE(settles());
@@ -193,9 +193,9 @@ TEST(Inhibitor, AStuckBusHoldsNoCallerUp) {
         if (child == 0) {
             setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
             holdInhibitor(1);
-            const bool opening = inhibitorBusy() && inhibitState.wanted == 1;
+            const bool opening = inhibitorBusy() && inhibitState.wanted;
             for (int i = 0; i < 10; ++i) pumpInhibitor();
-            const bool stillOpening = inhibitorBusy() && inhibitState.held == 0;
+            const bool stillOpening = inhibitorBusy() && inhibitState.link != InhibitLink::held;
             holdInhibitor(0);
             holdInhibitor(1);
             closeInhibitor();
