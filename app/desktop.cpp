@@ -242,7 +242,7 @@ void toolkitStartError(const char* format, va_list arguments) {
         --errorTrap.caught;
         return;
     }
-    std::fprintf(stderr, "freeglut (%s): ", errorTrap.programName);
+    std::fprintf(stderr, "freeglut (%s): ", errorTrap.invokedAs);
     std::vfprintf(stderr, format, arguments);
     std::fprintf(stderr, "\n");
     std::exit(1);
@@ -251,7 +251,7 @@ void toolkitStartError(const char* format, va_list arguments) {
 }  // namespace
 
 void startToolkit(int* argc, char** argv) {
-    errorTrap.programName = *argc > 0 ? argv[0] : "";
+    errorTrap.invokedAs = *argc > 0 ? argv[0] : "";
     errorTrap.caught = 0;
     errorTrap.onlyStaleCheck = true;
     errorTrap.previous = XSetErrorHandler(countError);

@@ -54,7 +54,7 @@ struct DesktopState {
         XErrorHandler previous = nullptr;  // the handler before the trap
         // While the toolkit starts: only a read of a window that is gone is caught.
         bool onlyStaleCheck = false;
-        const char* programName = "";  // argv[0], for the toolkit's errors while it starts
+        const char* invokedAs = "";  // argv[0], for the toolkit's errors while it starts
     } errorTrap;
 };
 extern DesktopState desktop;
