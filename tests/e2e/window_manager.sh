@@ -61,6 +61,19 @@ reads() {  # FRAGMENT...: the message line at the window's top left reads them a
   VT_SEEN="read \"$text\" at the window's top left ($VT_SHOT)"
   for f in "$@"; do [[ "$text" == *"$f"* ]] || return 1; done
 }
+# reads_most NEED WORD...: the message line at the window's top left reads at least NEED of
+# the words (for a message over the cloud, where a star behind a letter can spoil any one
+# word: "cantrol", "nanual").
+reads_most() {
+  local need=$1 text f found=0
+  shift
+  vt_window_geometry
+  vt_next_shot
+  text=$(vt_ocr "$VT_SHOT" "420x32+$VT_WIN_X+$VT_WIN_Y" | tr -d '\n')
+  for f in "$@"; do [[ "$text" != *"$f"* ]] || found=$(( found + 1 )); done
+  VT_SEEN="read \"$text\" at the window's top left, $found of $# words ($VT_SHOT)"
+  (( found >= need ))
+}
 # The bright pixels (above 20% grey) of the window below its message line: their
 # fraction and their centre relative to the window's centre, in pixels. Prints
 # "fraction dx dy" (a black window: "0 0 0"); fails when the screenshot cannot be read.
@@ -145,9 +158,8 @@ vt_row "full screen at 9 s: the cloud centred" 30 cloud_centred
 still=$VT_SHOT
 
 vt_key v
-# "Camera 2: Manual Mouse/Arrow Key Control": the stars behind it make the middle words
-# hard to read, so the two ends are asked for.
-vt_row "\"v\": the manual camera's confirmation" 20 reads camera control
+# "Camera 2: Manual Mouse/Arrow Key Control": the stars behind it can spoil a word or two.
+vt_row "\"v\": the manual camera's confirmation" 20 reads_most 4 camera manual mouse arrow key control
 before=$VT_SHOT
 vt_row "\"v\": the view stands still before the nudge" 0 unchanged "$still" "$before"
 xdotool mousemove_relative -- 40 0
@@ -162,7 +174,7 @@ vt_row "\"f\": the compositor hint gone" 10 compositor_hint absent
 vt_window_geometry
 xdotool mousemove $(( VT_WIN_X + VT_WIN_W / 2 )) $(( VT_WIN_Y + VT_WIN_H / 2 ))
 vt_row "\"f\": the cursor shown" 20 cursor shown
-vt_row "\"f\": the message at the window's top left" 20 reads camera control
+vt_row "\"f\": the message at the window's top left" 20 reads_most 4 camera manual mouse arrow key control
 vt_row "\"f\": the cloud centred, as in full screen (not black, not stretched)" 30 \
   as_in_full_screen "$still"
 
