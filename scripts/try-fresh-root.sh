@@ -225,9 +225,9 @@ mount_root() {
   mount -t proc proc "$root/proc"
   mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$root/sys"
   mount -t tmpfs -o mode=755,nosuid,size=64m vornelt-dev "$root/dev"
-  local spec
-  for spec in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
-    IFS=: read -r name major minor <<<"$spec"
+  local device
+  for device in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+    IFS=: read -r name major minor <<<"$device"
     mknod -m 666 "$root/dev/$name" c "$major" "$minor"
   done
   mkdir "$root/dev/pts" "$root/dev/shm"
