@@ -17,10 +17,17 @@
 # holding a CMakeCache.txt). Each check fails when it finds no file to check.
 # Usage: check-style.sh [BUILD_DIR]  (default build-clang; a configured build:
 # CMakeLists.txt writes compile_commands.json). Exits non-zero on any finding.
+#        check-style.sh --no-tidy  (every check but clang-tidy, which needs the clang
+# build and takes minutes; the quick loop, scripts/test.sh quick, runs this)
 # To fix the layout of a file: clang-format-19 -i FILE.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 cd "$root"
+tidy=1
+if [[ ${1:-} == --no-tidy ]]; then
+  tidy=0
+  shift
+fi
 build=${1:-build-clang}
 
 tree_files() {
@@ -93,6 +100,10 @@ if ! bash scripts/check-e2e-tests.sh "$root"; then
   status=1
 fi
 
+if ((tidy == 0)); then
+  echo "== clang-tidy: left out (--no-tidy; the test command runs it on the clang build)"
+  exit $status
+fi
 echo "== clang-tidy on $build/compile_commands.json"
 database=$build/compile_commands.json
 entries=0
