@@ -94,7 +94,7 @@ enum class WatchStep {
     handOver,  // a new manager has taken the window: ask it for the state and the keyboard
     forget,    // the manager that had the window is gone
 };
-WatchStep nextWatchStep(const ManagerWatch& watch, const ManagerSighting& sighting);
+WatchStep nextWatchStep(const ManagerWatch& kept, const ManagerSighting& sighting);
 
 // The keyboard, once a manager has taken the window: asked for while the window is
 // viewable, with the server's time, and checked; asked again on later looks until it
