@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 
 #include <iterator>
 
@@ -35,20 +34,3 @@ void ensureWindowIdentity(Display* display, ::Window window) {
 }
 
 }  // namespace vornelt
-
-// Xlib's XSetWMProperties, reached by the toolkit's library through the program's own
-// definition (the executable comes first in the dynamic linker's search): Xlib's does its
-// work, then the window gets the class and the icon, still before XMapWindow.
-extern "C" void XSetWMProperties(Display* display, Window window, XTextProperty* windowName,
-                                 XTextProperty* iconName, char** argv, int argc,
-                                 XSizeHints* normalHints, XWMHints* wmHints,
-                                 XClassHint* classHints) {
-    using SetWMProperties = void (*)(Display*, Window, XTextProperty*, XTextProperty*, char**, int,
-                                     XSizeHints*, XWMHints*, XClassHint*);
-    const auto xlibSetWMProperties =
-        reinterpret_cast<SetWMProperties>(dlsym(RTLD_NEXT, "XSetWMProperties"));
-    if (xlibSetWMProperties != nullptr)
-        xlibSetWMProperties(display, window, windowName, iconName, argv, argc, normalHints, wmHints,
-                            classHints);
-    vornelt::markWindowIdentity(display, window);
-}

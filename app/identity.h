@@ -4,12 +4,10 @@
 // same files at build time).
 //
 // A window manager reads the class when the window is first mapped, and freeglut maps its
-// window inside glutCreateWindow and waits there until it is shown, with no way to add a
-// property in between. So this file puts the class and the icon on the window in the one
-// call freeglut makes to Xlib between creating the window and mapping it:
-// XSetWMProperties, which the program defines (identity.cpp) and the toolkit's library
-// then reaches instead of Xlib's. That definition hands the call on to Xlib's unchanged
-// and then marks the window.
+// window inside glutCreateWindow and waits there until it is shown. So the class and the
+// icon are put on the window from within the toolkit's window creation, before the map:
+// toolkit_hooks.cpp hands the toolkit's XSetWMProperties on to Xlib's and then calls
+// markWindowIdentity.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -144,8 +144,9 @@ void takeConnection() {
     dbus_message_unref(hello);
 }
 
-// At exit: an opening still under way is left to its helper, which closes what it opens;
-// one that has finished is taken over, to be closed with the rest.
+// At exit: an opening still under way is abandoned (a helper that finishes before the
+// program has ended closes what it opened; otherwise the program's end does); one that
+// has finished is taken over, to be closed with the rest.
 void abandonOpening() {
     if (pendingOpening == nullptr) return;
     int stage = Stage::opening;

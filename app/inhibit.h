@@ -53,7 +53,8 @@ void pumpInhibitor();
 bool inhibitorBusy();
 // At exit: releases a held hold, gives the release at most a tenth of a second to leave
 // (none when the bus never answered), and closes the connection. An opening still under
-// way is left to its helper thread, which closes what it opens.
+// way is abandoned: the program ends right after, and its end takes the helper thread,
+// still waiting in the connect, and closes the socket with it.
 void closeInhibitor();
 
 }  // namespace vornelt

@@ -6,6 +6,7 @@
 #include "app/frame.h"
 #include "app/keyboard.h"
 #include "app/projection.h"
+#include "app/window_manager.h"
 #include "base/clock.h"
 #include "base/identity.h"
 #include "base/quit.h"
@@ -47,7 +48,7 @@ void requestFullScreen() {
     }
     fullScreenPending = 1;
     windowedPending = 0;
-    setFullScreenManners(1);
+    setFullScreenManners();
 }
 
 void requestWindowed() {
@@ -55,7 +56,7 @@ void requestWindowed() {
     fullScreenPending = 0;
     windowedPending = 1;
     windowedRequestMs = readElapsedMs();
-    setFullScreenManners(0);
+    setFullScreenManners();
 }
 
 bool fullScreenArrived(int width, int height, const ScreenSize* sizes, int count) {
@@ -123,7 +124,7 @@ void handleWindowStatus(int status) {
     const int shown = status == GLUT_FULLY_RETAINED || status == GLUT_PARTIALLY_RETAINED ? 1 : 0;
     if (shown == windowShown) return;
     windowShown = shown;
-    setWindowSeenManners(shown);
+    setWindowSeenManners();
     if (shown != 0) {
         glutIdleFunc(handleIdle);
         glutPostRedisplay();

@@ -1,0 +1,450 @@
+#include "app/window_manager.h"
+
+#include <poll.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include <GL/freeglut.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+#include "base/window_state.h"
+
+namespace vornelt {
+
+namespace {
+
+// What this file knows of the window and its managers, one part for each concern.
+// Written by the functions of this file only.
+struct WindowManagerState {
+    struct Connection {
+        Display* display = nullptr;  // the toolkit's connection, once attached
+        ::Window window = 0;         // the toolkit's window, once attached
+        ::Window root = 0;           // the screen's root window
+    } connection;
+    struct Atoms {
+        Atom supportingWmCheck = None;     // _NET_SUPPORTING_WM_CHECK
+        Atom wmState = None;               // WM_STATE: a manager has taken the window
+        Atom netWmState = None;            // _NET_WM_STATE
+        Atom netWmStateFullScreen = None;  // _NET_WM_STATE_FULLSCREEN
+        Atom netActiveWindow = None;       // _NET_ACTIVE_WINDOW
+        Atom netWmPid = None;              // _NET_WM_PID: the toolkit found a manager
+    } atoms;
+    struct FirstMap {
+        ::Window awaited = 0;  // the window whose next map is its first, 0 none
+    } firstMap;
+    // The watch for managers: who has the window, and the hand-over under way.
+    struct Watch {
+        ManagerWatch kept{0, 0, false};
+        ::Window toolkitsManager = 0;  // check window of the manager the toolkit found, 0 none
+        ::Window rootCheck = 0;        // the root's _NET_SUPPORTING_WM_CHECK as last read
+        ::Window rootManager = 0;      // rootCheck if it named a running manager, else 0
+        int passesToLook = 0;          // idle passes until the next look
+        int keyboardLooksLeft = 0;     // looks left to hand the keyboard over, 0 none
+    } watch;
+    // An unmapped input-only window of the program's own: a zero-length change of one of
+    // its properties gives the server's time (the PropertyNotify's), as ICCCM advises.
+    struct ServerTime {
+        ::Window window = 0;
+    } serverTime;
+    // X errors while the toolkit starts (a manager's stale check window) and while a
+    // request of this file runs (a check window may be gone by the time it is read, and
+    // the focus cannot go to a window not yet viewable), which must neither print nor end
+    // the program.
+    struct ErrorTrap {
+        int caught = 0;                    // errors caught since the trap was set
+        XErrorHandler previous = nullptr;  // the handler before the trap
+        unsigned long firstSerial = 0;     // the first request the trap covers
+        // While the toolkit starts: only a read of a window that is gone is caught.
+        bool onlyStaleCheck = false;
+        const char* invokedAs = "";  // argv[0], for the toolkit's errors while it starts
+    } errorTrap;
+};
+WindowManagerState state;
+
+WindowManagerState::Connection& connection = state.connection;
+WindowManagerState::Atoms& atoms = state.atoms;
+WindowManagerState::Watch& watch = state.watch;
+WindowManagerState::ErrorTrap& errorTrap = state.errorTrap;
+
+// Counts an error of the trapped requests; any other goes on to the previous handler.
+int countError(Display* server, XErrorEvent* error) {
+    const bool trapped = errorTrap.onlyStaleCheck ? error->error_code == BadWindow &&
+                                                        error->request_code == X_GetProperty
+                                                  : error->serial >= errorTrap.firstSerial;
+    if (!trapped) return errorTrap.previous != nullptr ? errorTrap.previous(server, error) : 0;
+    ++errorTrap.caught;
+    return 0;
+}
+
+// Runs requests with their errors caught; whether none came. A request with a reply
+// has its error, if any, handled before it returns; requests without one need an XSync
+// in requests to be judged.
+template <typename Requests>
+bool withoutErrors(Requests requests) {
+    errorTrap.caught = 0;
+    errorTrap.firstSerial = NextRequest(connection.display);
+    errorTrap.previous = XSetErrorHandler(countError);
+    requests();
+    XSetErrorHandler(errorTrap.previous);
+    return errorTrap.caught == 0;
+}
+
+// The single WINDOW held by property on owner, or 0 (none, another shape, or an error:
+// Xlib 1.6 and later leave the results zeroed when the read fails).
+::Window windowProperty(::Window owner, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window value = 0;
+    if (XGetWindowProperty(connection.display, owner, property, 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        value = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data != nullptr) XFree(data);
+    return value;
+}
+
+// Whether check is a running manager's check window: it names itself (the toolkit's own
+// test at start, so both agree on what a manager is). One round trip.
+bool checkWindowAlive(::Window check) {
+    ::Window self = 0;
+    const bool read = withoutErrors([&] { self = windowProperty(check, atoms.supportingWmCheck); });
+    return read && self == check;
+}
+
+// The running manager's check window, or 0, from the root: one round trip, and one more
+// when the root names another window than at the last read.
+::Window managerFromRoot() {
+    const ::Window check = windowProperty(connection.root, atoms.supportingWmCheck);
+    if (check != watch.rootCheck) {
+        watch.rootCheck = check;
+        watch.rootManager = check != 0 && checkWindowAlive(check) ? check : 0;
+    }
+    return watch.rootManager;
+}
+
+// The running manager's check window, or 0: the one that has the window while its check
+// window is there (one round trip), else the root's.
+::Window currentManager() {
+    if (watch.kept.takenBy != 0) {
+        if (checkWindowAlive(watch.kept.takenBy)) return watch.kept.takenBy;
+        watch.rootCheck = 0;  // the root may still name it: read and check it anew
+        watch.rootManager = 0;
+    }
+    return managerFromRoot();
+}
+
+// Whether a manager has taken the window: it puts WM_STATE on the windows it manages.
+bool windowManaged() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool managed =
+        XGetWindowProperty(connection.display, connection.window, atoms.wmState, 0, 1, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        type != None && count > 0;
+    if (data != nullptr) XFree(data);
+    return managed;
+}
+
+// The window's parent: the root, or the frame of the manager that took it.
+::Window windowParent() {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(connection.display, connection.window, &root, &parent, &children, &count) == 0)
+        return 0;
+    if (children != nullptr) XFree(children);
+    return parent;
+}
+
+// Without a manager, _NET_WM_STATE on the window itself says how a manager that comes
+// later should take it: full screen, or as it is.
+void markInitialState(int asked) {
+    if (asked != 0) {
+        XChangeProperty(connection.display, connection.window, atoms.netWmState, XA_ATOM, 32,
+                        PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&atoms.netWmStateFullScreen), 1);
+    } else {
+        XDeleteProperty(connection.display, connection.window, atoms.netWmState);
+    }
+}
+
+// An EWMH request about the window to the manager, from the application (source 1).
+void sendToManager(Atom messageType, long first, long second) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = connection.window;
+    event.xclient.message_type = messageType;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    event.xclient.data.l[2] = 0;
+    event.xclient.data.l[3] = 1;  // _NET_WM_STATE's source: an application
+    XSendEvent(connection.display, connection.root, False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+void askManagerForState(int asked) {
+    const long remove = 0, add = 1;  // _NET_WM_STATE's actions
+    sendToManager(atoms.netWmState, asked != 0 ? add : remove,
+                  static_cast<long>(atoms.netWmStateFullScreen));
+}
+
+Bool isServerTimeEvent(Display* /*unused*/, XEvent* event, XPointer /*unused*/) {
+    return event->type == PropertyNotify && event->xproperty.window == state.serverTime.window
+               ? True
+               : False;
+}
+
+// The server's time now, from the PropertyNotify of a zero-length change on the
+// program's own input-only window (made at the first call): one round trip.
+Time serverTimeNow() {
+    if (state.serverTime.window == 0) {
+        XSetWindowAttributes attributes = {};
+        attributes.event_mask = PropertyChangeMask;
+        state.serverTime.window =
+            XCreateWindow(connection.display, connection.root, -1, -1, 1, 1, 0, 0, InputOnly,
+                          CopyFromParent, CWEventMask, &attributes);
+    }
+    XChangeProperty(connection.display, state.serverTime.window, XA_WM_NAME, XA_STRING, 8,
+                    PropModeAppend, nullptr, 0);
+    XEvent event;
+    XIfEvent(connection.display, &event, isServerTimeEvent, nullptr);
+    return event.xproperty.time;
+}
+
+// The keyboard for a window a manager took after the program started: it does not give
+// such a window the focus by itself, and Escape would not reach it until a click. Asked
+// of the manager as an application with the server's time (a request at time 0 is what
+// focus-stealing prevention refuses), and taken by the window itself, which a window
+// that accepts input may do.
+void askForKeyboard() {
+    const Time now = serverTimeNow();
+    sendToManager(atoms.netActiveWindow, 1, static_cast<long>(now));
+    withoutErrors([&] {
+        XSetInputFocus(connection.display, connection.window, RevertToParent, now);
+        XSync(connection.display, False);
+    });
+}
+
+bool windowHasKeyboard() {
+    ::Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(connection.display, &focus, &revertTo);
+    return focus == connection.window;
+}
+
+bool windowViewable() {
+    XWindowAttributes attributes = {};
+    return withoutErrors(
+               [&] { XGetWindowAttributes(connection.display, connection.window, &attributes); }) &&
+           attributes.map_state == IsViewable;
+}
+
+// One look in the keyboard's hand-over.
+void handOverKeyboard() {
+    const bool focused = windowHasKeyboard();
+    const bool viewable = !focused && windowViewable();
+    switch (nextKeyboardStep(watch.keyboardLooksLeft, focused, viewable)) {
+        case KeyboardStep::done:
+            watch.keyboardLooksLeft = 0;
+            return;
+        case KeyboardStep::wait:
+            break;
+        case KeyboardStep::ask:
+            askForKeyboard();
+            break;
+    }
+    --watch.keyboardLooksLeft;
+}
+
+// One look: is the manager that has the window still there, has another come, and has it
+// taken the window yet.
+void lookForManagers() {
+    ManagerWatch& kept = watch.kept;
+    ManagerSighting sighting{currentManager(), false, 0, connection.root};
+    if (sighting.managerNow != 0 && sighting.managerNow != kept.takenBy) {
+        sighting.managed = windowManaged();
+        sighting.parent = windowParent();
+    }
+    switch (nextWatchStep(kept, sighting)) {
+        case WatchStep::handOver:
+            kept = {sighting.managerNow, sighting.parent, true};
+            askManagerForState(fullScreen);
+            watch.keyboardLooksLeft = keyboardLooks;
+            break;
+        case WatchStep::forget:
+            kept.takenBy = 0;
+            watch.keyboardLooksLeft = 0;
+            askForWindowState();
+            break;
+        case WatchStep::none:
+            break;
+    }
+    if (watch.keyboardLooksLeft > 0) handOverKeyboard();
+    XFlush(connection.display);
+}
+
+// The toolkit's errors while it starts. It reports a property read that failed as an
+// internal error: the report that follows a caught read of a gone window is let pass (the
+// read then finds nothing, and the toolkit no manager); any other ends the program as
+// the toolkit's own handling does (its message on stderr, status 1).
+void toolkitStartError(const char* format, va_list arguments) {
+    if (errorTrap.caught > 0) {
+        --errorTrap.caught;
+        return;
+    }
+    std::fprintf(stderr, "freeglut (%s): ", errorTrap.invokedAs);
+    std::vfprintf(stderr, format, arguments);
+    std::fprintf(stderr, "\n");
+    std::exit(1);
+}
+
+// Marks the window's MapNotify seen without taking anything out of the queue.
+struct MapSeen {
+    ::Window window;
+    bool seen;
+};
+Bool noteMapNotify(Display* /*unused*/, XEvent* event, XPointer seenSoFar) {
+    auto* map = reinterpret_cast<MapSeen*>(seenSoFar);
+    if (event->type == MapNotify && event->xmap.window == map->window) map->seen = true;
+    return False;
+}
+
+// Whether the window's MapNotify is in the queue, after reading what the server has sent.
+bool mapNotifyQueued(Display* display, ::Window window) {
+    MapSeen map{window, false};
+    XEvent unused;
+    XCheckIfEvent(display, &unused, noteMapNotify, reinterpret_cast<XPointer>(&map));
+    return map.seen;
+}
+
+// Waits up to waitMs for the window's MapNotify. Time passes in the waits for the
+// server's next message (so no clock is read): a slice counts when nothing came.
+bool waitForMapNotify(Display* display, ::Window window, int waitMs) {
+    constexpr int sliceMs = 10;  // ms
+    int waitedMs = 0;
+    while (!mapNotifyQueued(display, window)) {
+        if (waitedMs >= waitMs) return false;
+        pollfd server{ConnectionNumber(display), POLLIN, 0};
+        if (poll(&server, 1, sliceMs) <= 0) waitedMs += sliceMs;
+    }
+    return true;
+}
+
+}  // namespace
+
+void startToolkit(int* argc, char** argv) {
+    errorTrap.invokedAs = *argc > 0 ? argv[0] : "";
+    errorTrap.caught = 0;
+    errorTrap.onlyStaleCheck = true;
+    errorTrap.previous = XSetErrorHandler(countError);
+    glutInitErrorFunc(toolkitStartError);
+    // A caught error lets the toolkit go on past a read it treats as fatal. That is safe
+    // because Xlib 1.6 and later zero XGetWindowProperty's results when the read fails:
+    // the toolkit then sees no property, as on a server without a manager.
+    glutInit(argc, argv);
+    glutInitErrorFunc(nullptr);
+    XSetErrorHandler(errorTrap.previous);
+    errorTrap.onlyStaleCheck = false;
+}
+
+void noteWindowCreated(::Window window) { state.firstMap.awaited = window; }
+
+void awaitFirstMap(Display* display, ::Window window, MapWindowFunction mapWindow) {
+    if (window != state.firstMap.awaited) return;
+    state.firstMap.awaited = 0;
+    for (int ask = 1; !waitForMapNotify(display, window, mapAnswerMs); ++ask) {
+        if (ask == mapAsks) {
+            XEvent mapped = {};
+            mapped.xmap.type = MapNotify;
+            mapped.xmap.display = display;
+            mapped.xmap.event = window;
+            mapped.xmap.window = window;
+            XPutBackEvent(display, &mapped);
+            return;
+        }
+        mapWindow(display, window);
+    }
+}
+
+void attachWindowManager(Display* display, ::Window window) {
+    connection = {display, window, DefaultRootWindow(display)};
+    // Xlib takes the names as char* and only reads them.
+    const char* names[] = {"_NET_SUPPORTING_WM_CHECK", "WM_STATE",           "_NET_WM_STATE",
+                           "_NET_WM_STATE_FULLSCREEN", "_NET_ACTIVE_WINDOW", "_NET_WM_PID"};
+    Atom interned[std::size(names)] = {};
+    XInternAtoms(display, const_cast<char**>(names), std::size(names), False, interned);
+    atoms = {interned[0], interned[1], interned[2], interned[3], interned[4], interned[5]};
+    // The toolkit marks its window with _NET_WM_PID only when it found a manager.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* pid = nullptr;
+    XGetWindowProperty(display, window, atoms.netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                       &count, &after, &pid);
+    const bool toolkitFoundManager = pid != nullptr && count == 1;
+    if (pid != nullptr) XFree(pid);
+    const ::Window manager = toolkitFoundManager ? managerFromRoot() : 0;
+    watch.toolkitsManager = manager;
+    if (manager != 0 && windowManaged()) watch.kept = {manager, windowParent(), true};
+    watch.passesToLook = 0;
+}
+
+StateRoute chooseStateRoute(bool attached, bool taken, bool takenByToolkitsManager) {
+    if (!attached) return StateRoute::toolkit;
+    if (!taken) return StateRoute::bareServer;
+    return takenByToolkitsManager ? StateRoute::toolkit : StateRoute::lateManager;
+}
+
+StateRoute stateRoute() {
+    return chooseStateRoute(
+        connection.display != nullptr && connection.window != 0, watch.kept.takenBy != 0,
+        watch.toolkitsManager != 0 && watch.kept.takenBy == watch.toolkitsManager);
+}
+
+void askForWindowState() {
+    switch (stateRoute()) {
+        case StateRoute::bareServer:
+            markInitialState(fullScreen);
+            break;
+        case StateRoute::lateManager:
+            askManagerForState(fullScreen);
+            break;
+        case StateRoute::toolkit:
+            break;
+    }
+}
+
+WatchStep nextWatchStep(const ManagerWatch& kept, const ManagerSighting& sighting) {
+    if (sighting.managerNow == 0) return kept.takenBy != 0 ? WatchStep::forget : WatchStep::none;
+    if (sighting.managerNow == kept.takenBy || !sighting.managed) return WatchStep::none;
+    const bool framedAnew = sighting.parent != sighting.root && sighting.parent != kept.frame;
+    if (kept.everTaken && !framedAnew) return WatchStep::none;  // the last manager's WM_STATE
+    return WatchStep::handOver;
+}
+
+KeyboardStep nextKeyboardStep(int looksLeft, bool focused, bool viewable) {
+    if (focused || looksLeft <= 0) return KeyboardStep::done;
+    return viewable ? KeyboardStep::ask : KeyboardStep::wait;
+}
+
+void watchWindowManager() {
+    if (connection.display == nullptr || connection.window == 0) return;
+    if (watch.passesToLook > 0) {
+        --watch.passesToLook;
+        return;
+    }
+    watch.passesToLook = managerWatchPasses - 1;
+    lookForManagers();
+}
+
+}  // namespace vornelt
