@@ -5,7 +5,8 @@
 #   <datadir>/vornelt/font.bmp         its glyph sheet, read from the working directory
 #   <datadir>/applications/vornelt.desktop, <datadir>/icons/hicolor/<N>x<N>/apps/vornelt.png
 #   <datadir>/metainfo/org.example.vornelt.metainfo.xml   the software-centre listing
-#   <mandir>/man6/vornelt.6.gz, <docdir>/ (README, licence, copyright, changelog)
+#   <mandir>/man6/vornelt.6.gz, <docdir>/ (README and the pages it links to, licence,
+#   copyright, changelog)
 
 # The package's name, not the project's, names the documentation folder.
 set(CMAKE_INSTALL_DOCDIR share/doc/vornelt CACHE PATH "Documentation (DATAROOTDIR/doc/vornelt)")
@@ -58,6 +59,11 @@ install(FILES ${VORNELT_PACKAGING_OUT}/vornelt.6.gz DESTINATION ${CMAKE_INSTALL_
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/NOTICE
               ${VORNELT_PACKAGING}/copyright ${VORNELT_PACKAGING_OUT}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pages the README links to, beside it as in the source tree.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/benchmarks.md ${CMAKE_SOURCE_DIR}/docs/contributing.md
+              ${CMAKE_SOURCE_DIR}/docs/desktop.md ${CMAKE_SOURCE_DIR}/docs/install.md
+              ${CMAKE_SOURCE_DIR}/docs/testing.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The Debian package: `cpack -G DEB` in the build folder (configured with
 # -DCMAKE_INSTALL_PREFIX=/usr) makes vornelt_<version>_<arch>.deb.
