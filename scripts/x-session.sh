@@ -747,18 +747,30 @@ vt_rows_verdict() {
 #                                 clients; DISPLAY names it until vt_stop_xvfb; sets
 #                                 VT_XVFB_PID; ends with the script. For a test that wants a
 #                                 bare server each time, with nothing a killed manager left
-#   vt_stop_xvfb                  end it, after the managers of vt_start_manager and
+#   vt_stop_xvfb                  end it, after the managers of vt_launch_manager and
 #                                 vt_start_openbox, and DISPLAY back to the one before
-#   vt_start_manager openbox|xfwm4 [replace]
+#   vt_launch_manager openbox|xfwm4 [replace|new [START SECONDS]]
 #                                 start openbox or xfwm4 (with its compositor, on the private
 #                                 session bus of vt_bus_start, which it starts, to end with
-#                                 the script, if none runs)
-#                                 with a folder of its own, with "replace" in the place of
-#                                 the running manager (--replace), and wait until it manages
-#                                 the screen: the root names a check window that names itself
-#                                 and is not the one named before; sets VT_MANAGER_PID,
-#                                 VT_MANAGER_CHECK. Each ends with the script
-#   vt_stop_managers              end every manager of vt_start_manager now
+#                                 the script, if none runs) with a folder of its own, with
+#                                 "replace" in the place of the running manager (--replace);
+#                                 with START (an EPOCHREALTIME) SECONDS after START, slept
+#                                 in its own process (the moment an experiment sets), so that
+#                                 the caller goes on at once. Sets VT_MANAGER_PID; each ends
+#                                 with the script
+#   vt_wait_manager               wait until it manages the screen: the root names a check
+#                                 window that names itself and is not the one named before
+#                                 its launch; sets VT_MANAGER_CHECK and VT_MANAGER_STARTED
+#                                 (the EPOCHREALTIME at which it was started)
+#   vt_start_manager NAME [replace|new [START SECONDS]]
+#                                 vt_launch_manager, then vt_wait_manager
+#   vt_stop_managers              end every manager of vt_launch_manager now
+#   vt_since START [END]          seconds from START to END (EPOCHREALTIMEs; END by default
+#                                 now), two decimals, in VT_SINCE; no process started
+#                                 (vt_now starts one)
+#   vt_sleep_until START SECONDS  sleep until SECONDS after START (an EPOCHREALTIME): for a
+#                                 moment an experiment sets (a manager started that long after
+#                                 the program), never for a wait; at once when it has passed
 #   vt_focus                      print the window with the keyboard's focus ("none": none)
 #   vt_focused CHECK [ARGS...]    a check: CHECK ARGS... holds and VT_WIN has the keyboard's
 #                                 focus (VT_SEEN names the focus)
@@ -771,8 +783,9 @@ vt_rows_verdict() {
 #                                 never fails the script, so that a table goes on
 
 VT_XVFB_PID="" VT_XVFB_DIR="" VT_XVFB_OUTER_DISPLAY=""
-VT_MANAGER_PID="" VT_MANAGER_CHECK="" VT_MANAGER_PIDS=() VT_MANAGER_HOMES=()
-VT_KEY_TIME=""
+VT_MANAGER_PID="" VT_MANAGER_CHECK="" VT_MANAGER_STARTED="" VT_MANAGER_NAME=""
+VT_MANAGER_BEFORE="" VT_MANAGER_HOME="" VT_MANAGER_PIDS=() VT_MANAGER_HOMES=()
+VT_KEY_TIME="" VT_SINCE="" VT_LEFT="" VT_MICROS=""
 
 # COMMAND put after the commands the EXIT trap already holds, once.
 vt_append_exit_trap() {
@@ -817,16 +830,18 @@ vt_stop_xvfb() {
   VT_XVFB_PID="" VT_XVFB_DIR=""
 }
 
-vt_start_manager() {
-  local name=$1 replace=() before home
+vt_launch_manager() {
+  local name=$1 replace=() command=()
   [[ ${2:-} != replace ]] || replace=(--replace)
   command -v "$name" >/dev/null || vt_fail "no $name (scripts/install-deps.sh test installs it)"
-  before=$(vt_root_check)
-  home=$(mktemp -d /tmp/vornelt-wm.XXXXXX)
-  VT_MANAGER_HOMES+=("$home")
+  VT_MANAGER_NAME=$name
+  VT_MANAGER_BEFORE=$(vt_root_check) || true
+  VT_MANAGER_HOME=$(mktemp -d /tmp/vornelt-wm.XXXXXX)
+  VT_MANAGER_HOMES+=("$VT_MANAGER_HOME")
   case $name in
     openbox)
-      XDG_CONFIG_HOME=$home XDG_CACHE_HOME=$home openbox --sm-disable "${replace[@]}" >"$home/log" 2>&1 &
+      command=(env "XDG_CONFIG_HOME=$VT_MANAGER_HOME" "XDG_CACHE_HOME=$VT_MANAGER_HOME"
+        openbox --sm-disable "${replace[@]}")
       ;;
     xfwm4)
       if [[ -z "$VT_BUS_ADDRESS" ]]; then
@@ -835,18 +850,39 @@ vt_start_manager() {
       fi
       # Its settings come from xfconf over the session bus; the private bus starts no
       # service, so it takes its defaults. No accessibility bus either.
-      DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS NO_AT_BRIDGE=1 XDG_CONFIG_HOME=$home \
-        XDG_CACHE_HOME=$home XDG_DATA_HOME=$home xfwm4 --compositor=on "${replace[@]}" >"$home/log" 2>&1 &
+      command=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS" NO_AT_BRIDGE=1
+        "XDG_CONFIG_HOME=$VT_MANAGER_HOME" "XDG_CACHE_HOME=$VT_MANAGER_HOME"
+        "XDG_DATA_HOME=$VT_MANAGER_HOME" xfwm4 --compositor=on "${replace[@]}")
       ;;
-    *) vt_fail "vt_start_manager: openbox or xfwm4, not $name" ;;
+    *) vt_fail "vt_launch_manager: openbox or xfwm4, not $name" ;;
   esac
+  local rest=0
+  if [[ -n ${3:-} ]]; then
+    vt_seconds_left "$3" "$4"
+    rest=$VT_LEFT
+  fi
+  (
+    [[ $rest == 0 ]] || sleep "$rest"
+    echo "$EPOCHREALTIME" >"$VT_MANAGER_HOME/started"
+    exec "${command[@]}" >"$VT_MANAGER_HOME/log" 2>&1
+  ) &
   VT_MANAGER_PID=$!
   VT_MANAGER_PIDS+=("$VT_MANAGER_PID")
   vt_append_exit_trap vt_stop_managers
-  if ! vt_wait_for 30 "$name managed the screen" "$VT_MANAGER_PID" vt_new_check "$before"; then
-    cat "$home/log" >&2
+}
+
+vt_wait_manager() {
+  if ! vt_wait_for 30 "$VT_MANAGER_NAME managed the screen" "$VT_MANAGER_PID" vt_new_check; then
+    cat "$VT_MANAGER_HOME/log" >&2
     vt_fail "$VT_WAIT_ERROR"
   fi
+  # shellcheck disable=SC2034  # read by the scripts that call it
+  read -r VT_MANAGER_STARTED <"$VT_MANAGER_HOME/started"
+}
+
+vt_start_manager() {
+  vt_launch_manager "$@"
+  vt_wait_manager
 }
 
 # The check window the root names, if it names itself; empty otherwise.
@@ -858,7 +894,7 @@ vt_root_check() {
 }
 vt_new_check() {
   VT_MANAGER_CHECK=$(vt_root_check) || return 1
-  [[ -n "$VT_MANAGER_CHECK" && "$VT_MANAGER_CHECK" != "$1" ]]
+  [[ -n "$VT_MANAGER_CHECK" && "$VT_MANAGER_CHECK" != "$VT_MANAGER_BEFORE" ]]
 }
 
 vt_stop_managers() {
@@ -866,7 +902,34 @@ vt_stop_managers() {
   for pid in "${VT_MANAGER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${VT_MANAGER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   (( ${#VT_MANAGER_HOMES[@]} == 0 )) || rm -rf "${VT_MANAGER_HOMES[@]}"
-  VT_MANAGER_PIDS=() VT_MANAGER_HOMES=() VT_MANAGER_PID="" VT_MANAGER_CHECK=""
+  VT_MANAGER_PIDS=() VT_MANAGER_HOMES=() VT_MANAGER_PID="" VT_MANAGER_CHECK="" VT_MANAGER_HOME=""
+}
+
+# Times as whole microseconds: EPOCHREALTIME's digits (its separator follows the locale),
+# and a count of seconds with up to six decimals.
+vt_micros() {
+  local whole=${1%%.*} fraction=""
+  [[ $1 != *.* ]] || fraction=${1#*.}
+  fraction="${fraction}000000"
+  VT_MICROS=$(( 10#${whole:-0} * 1000000 + 10#${fraction:0:6} ))
+}
+vt_seconds_left() {  # START SECONDS: VT_LEFT, seconds until SECONDS after START (0 if past)
+  local now=${EPOCHREALTIME//[!0-9]/} start=${1//[!0-9]/} left
+  vt_micros "$2"
+  left=$(( 10#$start + VT_MICROS - 10#$now ))
+  (( left > 0 )) || left=0
+  printf -v VT_LEFT '%d.%06d' $(( left / 1000000 )) $(( left % 1000000 ))
+}
+vt_since() {
+  local end=${2:-$EPOCHREALTIME} micros
+  local now=${end//[!0-9]/} start=${1//[!0-9]/}
+  micros=$(( 10#$now - 10#$start + 5000 ))
+  # shellcheck disable=SC2034  # read by the scripts that call it
+  printf -v VT_SINCE '%d.%02d' $(( micros / 1000000 )) $(( micros % 1000000 / 10000 ))
+}
+vt_sleep_until() {
+  vt_seconds_left "$1" "$2"
+  [[ $VT_LEFT == 0 ]] || sleep "$VT_LEFT"
 }
 
 vt_focus() {

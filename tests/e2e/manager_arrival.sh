@@ -37,7 +37,7 @@ step_seen="" step_ok=0
 full_screen_with_focus() { vt_found_window && vt_focused vt_wm_full_screen; }
 
 start_step() {  # MANAGER GAP|held
-  local manager=$1 gap=$2 t0 t_manager t_full held_file rest
+  local manager=$1 gap=$2 t0 held_file
   step_seen="" step_ok=0
   vt_start_xvfb "$screen"
   VT_WRAPPER=()
@@ -46,24 +46,21 @@ start_step() {  # MANAGER GAP|held
     VT_WRAPPER=(env "LD_PRELOAD=${E2E_PRELOAD_FIRST:+$E2E_PRELOAD_FIRST:}$map_hold" "VORNELT_MAP_HELD=$held_file")
   fi
   vt_start "$program"
-  t0=$(vt_now)
+  t0=$EPOCHREALTIME
   if [[ $gap == held ]]; then
     vt_wait_for 60 "the program held its map for a manager" "$VT_PID" test -e "$held_file" ||
       vt_fail "$VT_WAIT_ERROR"
     rm -f "$held_file"
+    vt_launch_manager "$manager"
   else
-    rest=$(awk -v gap="$gap" -v now="$(vt_now)" -v t0="$t0" 'BEGIN { r = gap - (now - t0); printf "%.3f", r > 0 ? r : 0 }')
-    sleep "$rest"  # the moment under test
+    vt_launch_manager "$manager" new "$t0" "$gap"  # the moment under test
   fi
-  t_manager=$(vt_now)
-  case $manager in
-    openbox) vt_start_openbox >/dev/null ;;
-    xfwm4) vt_start_manager xfwm4 ;;
-  esac
-  step_seen="$manager started $(since "$t0" "$t_manager") s after the program"
-  if vt_wait_for "$arrival_limit" "the window full screen with the focus" "$VT_PID" full_screen_with_focus; then
-    t_full=$(vt_now)
-    step_seen+="; full screen with the focus $(since "$t0" "$t_full") s after the program ($VT_SEEN)"
+  vt_wait_manager
+  vt_since "$t0" "$VT_MANAGER_STARTED"
+  step_seen="$manager started $VT_SINCE s after the program"
+  if vt_wait_for "$arrival_limit" "window full screen with the focus" "$VT_PID" full_screen_with_focus; then
+    vt_since "$t0"
+    step_seen+="; full screen with the focus $VT_SINCE s after the program ($VT_SEEN)"
     VT_KEY_TIME=$(vt_now)
     vt_key Escape
     if vt_ended_within "$quit_limit" && vt_ended_quietly 1 "$quit_limit"; then
@@ -88,7 +85,6 @@ start_step() {  # MANAGER GAP|held
   vt_cleanup
   vt_stop_xvfb
 }
-since() { awk -v a="$2" -v b="$1" 'BEGIN { printf "%.2f", a - b }'; }
 step_verdict() {
   VT_SEEN=$step_seen
   (( step_ok == 1 ))
