@@ -749,20 +749,24 @@ vt_rows_verdict() {
 #                                 bare server each time, with nothing a killed manager left
 #   vt_stop_xvfb                  end it, after the managers of vt_launch_manager and
 #                                 vt_start_openbox, and DISPLAY back to the one before
-#   vt_launch_manager openbox|xfwm4 [replace|new [START SECONDS]]
+#   vt_launch_manager openbox|xfwm4 [replace|new [SECONDS]]
 #                                 start openbox or xfwm4 (with its compositor, on the private
 #                                 session bus of vt_bus_start, which it starts, to end with
 #                                 the script, if none runs) with a folder of its own, with
 #                                 "replace" in the place of the running manager (--replace);
-#                                 with START (an EPOCHREALTIME) SECONDS after START, slept
-#                                 in its own process (the moment an experiment sets), so that
-#                                 the caller goes on at once. Sets VT_MANAGER_PID; each ends
-#                                 with the script
+#                                 with SECONDS, ready but held until vt_manager_at names the
+#                                 moment it counts them from. Returns at once; sets
+#                                 VT_MANAGER_PID; each ends with the script
+#   vt_manager_at START           the held manager starts SECONDS after START (an
+#                                 EPOCHREALTIME, e.g. taken at the program's start), slept in
+#                                 its own process: the moment an experiment sets, kept to a
+#                                 few ms however slowly the machine starts processes (at
+#                                 once when it has passed)
 #   vt_wait_manager               wait until it manages the screen: the root names a check
 #                                 window that names itself and is not the one named before
 #                                 its launch; sets VT_MANAGER_CHECK and VT_MANAGER_STARTED
 #                                 (the EPOCHREALTIME at which it was started)
-#   vt_start_manager NAME [replace|new [START SECONDS]]
+#   vt_start_manager NAME [replace]
 #                                 vt_launch_manager, then vt_wait_manager
 #   vt_stop_managers              end every manager of vt_launch_manager now
 #   vt_since START [END]          seconds from START to END (EPOCHREALTIMEs; END by default
@@ -831,7 +835,7 @@ vt_stop_xvfb() {
 }
 
 vt_launch_manager() {
-  local name=$1 replace=() command=()
+  local name=$1 replace=() settings=() command=()
   [[ ${2:-} != replace ]] || replace=(--replace)
   command -v "$name" >/dev/null || vt_fail "no $name (scripts/install-deps.sh test installs it)"
   VT_MANAGER_NAME=$name
@@ -840,8 +844,8 @@ vt_launch_manager() {
   VT_MANAGER_HOMES+=("$VT_MANAGER_HOME")
   case $name in
     openbox)
-      command=(env "XDG_CONFIG_HOME=$VT_MANAGER_HOME" "XDG_CACHE_HOME=$VT_MANAGER_HOME"
-        openbox --sm-disable "${replace[@]}")
+      settings=("XDG_CONFIG_HOME=$VT_MANAGER_HOME" "XDG_CACHE_HOME=$VT_MANAGER_HOME")
+      command=(openbox --sm-disable "${replace[@]}")
       ;;
     xfwm4)
       if [[ -z "$VT_BUS_ADDRESS" ]]; then
@@ -850,19 +854,21 @@ vt_launch_manager() {
       fi
       # Its settings come from xfconf over the session bus; the private bus starts no
       # service, so it takes its defaults. No accessibility bus either.
-      command=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS" NO_AT_BRIDGE=1
+      settings=("DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS" NO_AT_BRIDGE=1
         "XDG_CONFIG_HOME=$VT_MANAGER_HOME" "XDG_CACHE_HOME=$VT_MANAGER_HOME"
-        "XDG_DATA_HOME=$VT_MANAGER_HOME" xfwm4 --compositor=on "${replace[@]}")
+        "XDG_DATA_HOME=$VT_MANAGER_HOME")
+      command=(xfwm4 --compositor=on "${replace[@]}")
       ;;
     *) vt_fail "vt_launch_manager: openbox or xfwm4, not $name" ;;
   esac
-  local rest=0
-  if [[ -n ${3:-} ]]; then
-    vt_seconds_left "$3" "$4"
-    rest=$VT_LEFT
-  fi
+  local seconds=${3:-}
+  [[ -z $seconds ]] || mkfifo "$VT_MANAGER_HOME/at"
   (
-    [[ $rest == 0 ]] || sleep "$rest"
+    if [[ -n $seconds ]]; then
+      read -r start <"$VT_MANAGER_HOME/at"
+      vt_sleep_until "$start" "$seconds"
+    fi
+    export "${settings[@]}"
     echo "$EPOCHREALTIME" >"$VT_MANAGER_HOME/started"
     exec "${command[@]}" >"$VT_MANAGER_HOME/log" 2>&1
   ) &
@@ -870,6 +876,8 @@ vt_launch_manager() {
   VT_MANAGER_PIDS+=("$VT_MANAGER_PID")
   vt_append_exit_trap vt_stop_managers
 }
+
+vt_manager_at() { echo "$1" >"$VT_MANAGER_HOME/at"; }
 
 vt_wait_manager() {
   if ! vt_wait_for 30 "$VT_MANAGER_NAME managed the screen" "$VT_MANAGER_PID" vt_new_check; then

@@ -27,7 +27,8 @@ program=$1 map_hold=$(realpath "$2")
 vt_screen_size  # the runner's screen; each start gets a server of the same size
 screen="${VT_SCREEN_W}x${VT_SCREEN_H}x24"
 arrival_limit=12  # s from the manager's start to the window full screen with the focus
-quit_limit=10     # s from Escape to the end (the fade-out takes about 2)
+quit_limit=10     # s from Escape to the end
+fade_rate=10      # the program's clock after Escape: the fade-out's 2 s in 0.2
 hung_quit_limit=3 # s: the same for a start that never got there
 
 # --- One start: the program on a bare server, the manager GAP s later (or, with "held",
@@ -40,20 +41,26 @@ start_step() {  # MANAGER GAP|held
   local manager=$1 gap=$2 t0 held_file
   step_seen="" step_ok=0
   vt_start_xvfb "$screen"
-  VT_WRAPPER=()
+  # The program's clock runs at the real rate, and faster after Escape (its fade-out).
+  vt_clock_control
+  echo 1 >"$VT_CLOCK_FILE"
   if [[ $gap == held ]]; then
     held_file=$(mktemp -u /tmp/vornelt-map-held.XXXXXX)
-    VT_WRAPPER=(env "LD_PRELOAD=${E2E_PRELOAD_FIRST:+$E2E_PRELOAD_FIRST:}$map_hold" "VORNELT_MAP_HELD=$held_file")
-  fi
-  vt_start "$program"
-  t0=$EPOCHREALTIME
-  if [[ $gap == held ]]; then
+    VT_WRAPPER=(env "LD_PRELOAD=${E2E_PRELOAD_FIRST:+$E2E_PRELOAD_FIRST:}$VORNELT_E2E_CLOCK:$map_hold"
+      "VORNELT_CLOCK_CONTROL=$VT_CLOCK_FILE" "VORNELT_MAP_HELD=$held_file")
+    vt_start "$program"
+    t0=$EPOCHREALTIME
     vt_wait_for 60 "the program held its map for a manager" "$VT_PID" test -e "$held_file" ||
       vt_fail "$VT_WAIT_ERROR"
     rm -f "$held_file"
     vt_launch_manager "$manager"
   else
-    vt_launch_manager "$manager" new "$t0" "$gap"  # the moment under test
+    # Everything but the manager's start is done before the program's: the gap is kept
+    # to a few ms however slowly the machine starts processes.
+    vt_launch_manager "$manager" new "$gap"
+    vt_start "$program"
+    t0=$EPOCHREALTIME
+    vt_manager_at "$t0"  # the moment under test
   fi
   vt_wait_manager
   vt_since "$t0" "$VT_MANAGER_STARTED"
@@ -61,9 +68,10 @@ start_step() {  # MANAGER GAP|held
   if vt_wait_for "$arrival_limit" "window full screen with the focus" "$VT_PID" full_screen_with_focus; then
     vt_since "$t0"
     step_seen+="; full screen with the focus $VT_SINCE s after the program ($VT_SEEN)"
+    vt_clock "$fade_rate" >/dev/null
     VT_KEY_TIME=$(vt_now)
     vt_key Escape
-    if vt_ended_within "$quit_limit" && vt_ended_quietly 1 "$quit_limit"; then
+    if vt_ended_within "$quit_limit" && vt_ended_quietly 0 "$quit_limit"; then
       step_ok=1
       step_seen+="; Escape: $VT_SEEN"
     elif [[ -n "$VT_STATUS" ]]; then
