@@ -889,7 +889,7 @@ vt_wait_manager() {
 }
 
 vt_start_manager() {
-  vt_launch_manager "$@"
+  vt_launch_manager "$1" "${2:-new}"
   vt_wait_manager
 }
 

@@ -50,11 +50,16 @@ for case_line in "${cases[@]}"; do
   name+=" openbox $([[ $arrival == start ]] && echo "at the start" || echo "${late_seconds} s late"),"
   name+=" replaced by $replacer"
   vt_start_xvfb "$screen"
-  [[ $arrival == late ]] || vt_start_openbox >/dev/null
+  if [[ $arrival == start ]]; then
+    vt_start_openbox >/dev/null
+  else
+    vt_launch_manager openbox new "$late_seconds"
+  fi
   vt_start "$program"
   t0=$EPOCHREALTIME
   if [[ $arrival == late ]]; then
-    vt_start_manager openbox new "$t0" "$late_seconds"  # a moment of the case
+    vt_manager_at "$t0"  # a moment of the case
+    vt_wait_manager
   fi
   # The window as the program shows it; no focus given by the test (vt_wait_window would).
   vt_wait_for 60 "a window named Vornelt of process $VT_PID was mapped" "$VT_PID" vt_found_window ||
@@ -64,7 +69,9 @@ for case_line in "${cases[@]}"; do
     vt_key f
     vt_row "$name: before, \"f\": the window with the focus" 30 held_state window
   fi
-  vt_start_manager "$replacer" replace "$t0" "$replace_seconds"  # a moment of the case
+  vt_launch_manager "$replacer" replace "$replace_seconds"
+  vt_manager_at "$t0"  # a moment of the case
+  vt_wait_manager
   vt_row "$name: $replacer took over: the state kept, with the focus" 30 held_state "$state"
   VT_KEY_TIME=$(vt_now)
   vt_key Escape
