@@ -10,14 +10,18 @@
 #     0.15 s on two cores, and moves from run to run by tens of ms; a window whose map
 #     request reaches openbox while openbox starts up can stay unmapped, and the toolkit
 #     then waits in glutCreateWindow for good (no frame, no key);
-#   openbox with the map held for it: the program's first map held until openbox owns
-#     the screen's WM_S0 selection (map_after_manager, preloaded), which puts the map
-#     request at that stage on any machine, at any speed;
+#   openbox with the map held for it: the program's first map held until openbox
+#     redirects the root's map requests to itself (map_after_manager, preloaded), which
+#     puts the map request at that stage on any machine, at any speed (the program
+#     before this test's fix stayed unmapped there in every try);
 #   xfwm4 2 s after the program, with its compositor, on a private session bus.
 # Each start has a bare server of its own (nothing a killed manager left on the root).
-# The gap is the moment under test, so it is slept; everything after it is waited for,
-# within arrival_limit and quit_limit: a start that hangs is recorded with where its
-# window stands, ended, and the sweep goes on; the test fails at the end if any row did.
+# The gap is the moment under test, so it is slept, by the manager's own process, made
+# ready before the program starts (a loaded machine still starts it some tens of ms
+# late: each row says when it started). Everything after it is waited for, within
+# arrival_limit and quit_limit: a start that hangs is recorded with where its window
+# stands, ended, and the sweep goes on; the test fails at the end if any row did. The
+# program's clock runs at the real rate until Escape, then faster through the fade-out.
 # Usage: manager_arrival.sh PROGRAM MAP_AFTER_MANAGER   (on a 1920 x 1080 screen)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
