@@ -40,6 +40,9 @@ test_packages=(
   # stands for the session bus mutter's settings ask for, which would otherwise bring
   # systemd in as the machine's init)
   openbox mutter xwayland dbus-daemon dbus-x11
+  # a compositing window manager that comes late or takes over from openbox
+  # (tests/e2e/manager_arrival.sh, manager_replaced.sh): xfwm4, on a private session bus
+  xfwm4
   # the screen-saver tests: the saver's timeout, and the queries of their private session
   # bus (its daemon is in the line above)
   x11-xserver-utils dbus-bin

@@ -741,3 +741,247 @@ vt_rows_verdict() {
   fi
   echo "PASS"
 }
+
+# --- Bare servers of a test's own, and window managers that arrive or replace one another.
+#   vt_start_xvfb WxHxD           a fresh Xvfb (it picks its own display number) that takes
+#                                 clients; DISPLAY names it until vt_stop_xvfb; sets
+#                                 VT_XVFB_PID; ends with the script. For a test that wants a
+#                                 bare server each time, with nothing a killed manager left
+#   vt_stop_xvfb                  end it, after the managers of vt_launch_manager and
+#                                 vt_start_openbox, and DISPLAY back to the one before
+#   vt_launch_manager openbox|xfwm4 [replace|new [SECONDS]]
+#                                 start openbox or xfwm4 (with its compositor, on the private
+#                                 session bus of vt_bus_start, which it starts, to end with
+#                                 the script, if none runs) with a folder of its own, with
+#                                 "replace" in the place of the running manager (--replace);
+#                                 with SECONDS, ready but held until vt_manager_at names the
+#                                 moment it counts them from. Returns at once; sets
+#                                 VT_MANAGER_PID; each ends with the script
+#   vt_manager_at START           the held manager starts SECONDS after START (an
+#                                 EPOCHREALTIME, e.g. taken at the program's start), slept in
+#                                 its own process: the moment an experiment sets, kept to a
+#                                 few ms however slowly the machine starts processes (at
+#                                 once when it has passed)
+#   vt_wait_manager               wait until it manages the screen: the root names a check
+#                                 window that names itself and is not the one named before
+#                                 its launch; sets VT_MANAGER_CHECK and VT_MANAGER_STARTED
+#                                 (the EPOCHREALTIME at which it was started)
+#   vt_start_manager NAME [replace]
+#                                 vt_launch_manager, then vt_wait_manager
+#   vt_stop_managers              end every manager of vt_launch_manager now
+#   vt_since START [END]          seconds from START to END (EPOCHREALTIMEs; END by default
+#                                 now), two decimals, in VT_SINCE; no process started
+#                                 (vt_now starts one)
+#   vt_sleep_until START SECONDS  sleep until SECONDS after START (an EPOCHREALTIME): for a
+#                                 moment an experiment sets (a manager started that long after
+#                                 the program), never for a wait; at once when it has passed
+#   vt_focus                      print the window with the keyboard's focus ("none": none)
+#   vt_focused CHECK [ARGS...]    a check: CHECK ARGS... holds and VT_WIN has the keyboard's
+#                                 focus (VT_SEEN names the focus)
+#   vt_window_report              print how the program's window (named Vornelt, mapped or
+#                                 not) stands: its map state, geometry, WM_STATE and
+#                                 _NET_WM_STATE, and where the program waits
+#   vt_ended_within SECONDS       after keys meant to end it: wait up to SECONDS for the
+#                                 program's end; sets VT_STATUS (empty while it runs on) and
+#                                 VT_QUIT_SECONDS from VT_KEY_TIME (vt_now at the key);
+#                                 never fails the script, so that a table goes on
+
+VT_XVFB_PID="" VT_XVFB_DIR="" VT_XVFB_OUTER_DISPLAY=""
+VT_MANAGER_PID="" VT_MANAGER_CHECK="" VT_MANAGER_STARTED="" VT_MANAGER_NAME=""
+VT_MANAGER_BEFORE="" VT_MANAGER_HOME="" VT_MANAGER_PIDS=() VT_MANAGER_HOMES=()
+VT_KEY_TIME="" VT_SINCE="" VT_LEFT="" VT_MICROS=""
+
+# COMMAND put after the commands the EXIT trap already holds, once.
+vt_append_exit_trap() {
+  local current words
+  current=$(trap -p EXIT)
+  [[ "$current" == *"$1"* ]] && return 0
+  if [[ -z "$current" ]]; then
+    # shellcheck disable=SC2064  # the command is put in now, on purpose
+    trap "$1" EXIT
+  else
+    eval "words=($current)"   # trap -- 'COMMANDS' EXIT
+    # shellcheck disable=SC2064  # the commands already there are put in now, on purpose
+    trap "${words[2]}; $1" EXIT
+  fi
+}
+
+vt_start_xvfb() {
+  local screen=$1 display=""
+  command -v Xvfb >/dev/null || vt_fail "no Xvfb (scripts/install-deps.sh installs it)"
+  VT_XVFB_DIR=$(mktemp -d /tmp/vornelt-xvfb.XXXXXX)
+  mkfifo "$VT_XVFB_DIR/fd"
+  # -noreset: a server that resets when its last client leaves refuses the next one a moment.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset +extension GLX \
+    3>"$VT_XVFB_DIR/fd" 2>"$VT_XVFB_DIR/log" &
+  VT_XVFB_PID=$!
+  vt_append_exit_trap vt_stop_xvfb
+  read -r -t 30 display <"$VT_XVFB_DIR/fd" || { cat "$VT_XVFB_DIR/log" >&2; vt_fail "Xvfb named no display within 30 s"; }
+  VT_XVFB_OUTER_DISPLAY=${DISPLAY:-}
+  export DISPLAY=":$display"
+  vt_wait_for 30 "a client connected to $DISPLAY" "$VT_XVFB_PID" xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 ||
+    { cat "$VT_XVFB_DIR/log" >&2; vt_fail "$VT_WAIT_ERROR"; }
+}
+
+vt_stop_xvfb() {
+  [[ -n "$VT_XVFB_PID" ]] || return 0
+  vt_stop_managers
+  vt_stop_openbox
+  kill "$VT_XVFB_PID" 2>/dev/null || true
+  wait "$VT_XVFB_PID" 2>/dev/null || true
+  rm -rf "$VT_XVFB_DIR"
+  export DISPLAY=$VT_XVFB_OUTER_DISPLAY
+  VT_XVFB_PID="" VT_XVFB_DIR=""
+}
+
+vt_launch_manager() {
+  local name=$1 replace=() settings=() command=()
+  [[ ${2:-} != replace ]] || replace=(--replace)
+  command -v "$name" >/dev/null || vt_fail "no $name (scripts/install-deps.sh test installs it)"
+  VT_MANAGER_NAME=$name
+  VT_MANAGER_BEFORE=$(vt_root_check) || true
+  VT_MANAGER_HOME=$(mktemp -d /tmp/vornelt-wm.XXXXXX)
+  VT_MANAGER_HOMES+=("$VT_MANAGER_HOME")
+  case $name in
+    openbox)
+      settings=("XDG_CONFIG_HOME=$VT_MANAGER_HOME" "XDG_CACHE_HOME=$VT_MANAGER_HOME")
+      command=(openbox --sm-disable "${replace[@]}")
+      ;;
+    xfwm4)
+      if [[ -z "$VT_BUS_ADDRESS" ]]; then
+        vt_bus_start >&2
+        vt_append_exit_trap vt_bus_stop
+      fi
+      # Its settings come from xfconf over the session bus; the private bus starts no
+      # service, so it takes its defaults. No accessibility bus either.
+      settings=("DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS" NO_AT_BRIDGE=1
+        "XDG_CONFIG_HOME=$VT_MANAGER_HOME" "XDG_CACHE_HOME=$VT_MANAGER_HOME"
+        "XDG_DATA_HOME=$VT_MANAGER_HOME")
+      command=(xfwm4 --compositor=on "${replace[@]}")
+      ;;
+    *) vt_fail "vt_launch_manager: openbox or xfwm4, not $name" ;;
+  esac
+  local seconds=${3:-}
+  [[ -z $seconds ]] || mkfifo "$VT_MANAGER_HOME/at"
+  (
+    if [[ -n $seconds ]]; then
+      read -r start <"$VT_MANAGER_HOME/at"
+      vt_sleep_until "$start" "$seconds"
+    fi
+    export "${settings[@]}"
+    echo "$EPOCHREALTIME" >"$VT_MANAGER_HOME/started"
+    exec "${command[@]}" >"$VT_MANAGER_HOME/log" 2>&1
+  ) &
+  VT_MANAGER_PID=$!
+  VT_MANAGER_PIDS+=("$VT_MANAGER_PID")
+  vt_append_exit_trap vt_stop_managers
+}
+
+vt_manager_at() { echo "$1" >"$VT_MANAGER_HOME/at"; }
+
+vt_wait_manager() {
+  if ! vt_wait_for 30 "$VT_MANAGER_NAME managed the screen" "$VT_MANAGER_PID" vt_new_check; then
+    cat "$VT_MANAGER_HOME/log" >&2
+    vt_fail "$VT_WAIT_ERROR"
+  fi
+  # shellcheck disable=SC2034  # read by the scripts that call it
+  read -r VT_MANAGER_STARTED <"$VT_MANAGER_HOME/started"
+}
+
+vt_start_manager() {
+  vt_launch_manager "$1" "${2:-new}"
+  vt_wait_manager
+}
+
+# The check window the root names, if it names itself; empty otherwise.
+vt_root_check() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [[ -n "$check" ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check" &&
+    echo "$check"
+}
+vt_new_check() {
+  VT_MANAGER_CHECK=$(vt_root_check) || return 1
+  [[ -n "$VT_MANAGER_CHECK" && "$VT_MANAGER_CHECK" != "$VT_MANAGER_BEFORE" ]]
+}
+
+vt_stop_managers() {
+  local pid
+  for pid in "${VT_MANAGER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${VT_MANAGER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  (( ${#VT_MANAGER_HOMES[@]} == 0 )) || rm -rf "${VT_MANAGER_HOMES[@]}"
+  VT_MANAGER_PIDS=() VT_MANAGER_HOMES=() VT_MANAGER_PID="" VT_MANAGER_CHECK="" VT_MANAGER_HOME=""
+}
+
+# Times as whole microseconds: EPOCHREALTIME's digits (its separator follows the locale),
+# and a count of seconds with up to six decimals.
+vt_micros() {
+  local whole=${1%%.*} fraction=""
+  [[ $1 != *.* ]] || fraction=${1#*.}
+  fraction="${fraction}000000"
+  VT_MICROS=$(( 10#${whole:-0} * 1000000 + 10#${fraction:0:6} ))
+}
+vt_seconds_left() {  # START SECONDS: VT_LEFT, seconds until SECONDS after START (0 if past)
+  local now=${EPOCHREALTIME//[!0-9]/} start=${1//[!0-9]/} left
+  vt_micros "$2"
+  left=$(( 10#$start + VT_MICROS - 10#$now ))
+  (( left > 0 )) || left=0
+  printf -v VT_LEFT '%d.%06d' $(( left / 1000000 )) $(( left % 1000000 ))
+}
+vt_since() {
+  local end=${2:-$EPOCHREALTIME} micros
+  local now=${end//[!0-9]/} start=${1//[!0-9]/}
+  micros=$(( 10#$now - 10#$start + 5000 ))
+  # shellcheck disable=SC2034  # read by the scripts that call it
+  printf -v VT_SINCE '%d.%02d' $(( micros / 1000000 )) $(( micros % 1000000 / 10000 ))
+}
+vt_sleep_until() {
+  vt_seconds_left "$1" "$2"
+  [[ $VT_LEFT == 0 ]] || sleep "$VT_LEFT"
+}
+
+vt_focus() {
+  local focus
+  focus=$(xdotool getwindowfocus 2>/dev/null) || focus=none
+  echo "${focus:-none}"
+}
+
+vt_focused() {
+  local status=0 focus
+  "$@" || status=1
+  focus=$(vt_focus)
+  VT_SEEN+="${VT_SEEN:+, }focus $focus (window $VT_WIN)"
+  (( status == 0 )) && [[ "$focus" == "$VT_WIN" ]]
+}
+
+vt_window_report() {
+  local id info wm_state net_state
+  id=$(xdotool search --name '^Vornelt$' 2>/dev/null | head -n 1) || true
+  if [[ -z "$id" ]]; then
+    echo -n "no window named Vornelt"
+  else
+    info=$(xwininfo -id "$id" 2>/dev/null)
+    wm_state=$(xprop -id "$id" WM_STATE 2>/dev/null | grep -v 'not found' | head -n 1) || true
+    net_state=$(xprop -id "$id" _NET_WM_STATE 2>/dev/null | grep -v 'not found') || true
+    echo -n "window $(printf '0x%x' "$id") $(awk '/Map State:/ {print $3}' <<<"$info")" \
+      "$(awk '/-geometry/ {print $2}' <<<"$info"), ${wm_state:-no WM_STATE}, ${net_state:-no _NET_WM_STATE}"
+  fi
+  if vt_alive; then
+    echo ", program waiting in $(cat "/proc/$VT_PID/wchan" 2>/dev/null || echo '?')"
+  else
+    echo ", program ended"
+  fi
+}
+
+vt_ended_within() {
+  local deadline=$(( SECONDS + $1 ))
+  VT_STATUS=""
+  while vt_alive; do
+    (( SECONDS < deadline )) || return 1
+    sleep 0.05
+  done
+  VT_STATUS=0
+  wait "$VT_PID" || VT_STATUS=$?
+  VT_PID=""
+  VT_QUIT_SECONDS=$(awk -v a="$(vt_now)" -v b="$VT_KEY_TIME" 'BEGIN { printf "%.2f", a - b }')
+}
