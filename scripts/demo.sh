@@ -3,7 +3,7 @@
 # taken once the picture shows what its name says, then ends it with Escape and checks
 # that it exits with status 0 and printed nothing:
 #   1-start.png          the first picture drawn (the title, the first message)
-#   2-cloud.png          the particle cloud lit around the screen's centre
+#   2-cloud.png          the particle cloud lit and spread around the screen's centre
 #   3-help.png           the help screen's text ("?")
 #   4-frame-counter.png  the frame counter at the top right ("?" again, then "c")
 # Screenshots are taken until the picture shows it, within a bound each: on a loaded
@@ -37,7 +37,16 @@ lit_above() {  # GEOM PERCENT LOW FILE: the lit fraction of GEOM is above LOW
   awk -v f="$f" -v lo="$3" 'BEGIN { exit !(f > lo) }'
 }
 first_picture() { lit_above "${W}x${H}+0+0" 30 0.0002 "$1"; }
-cloud_lit() { lit_above "$centre" 20 0.005 "$1"; }
+# The cloud spread out, not the small clump it starts as: lit pixels in at least half of
+# the centre's 8 x 8 cells.
+cloud_lit() {
+  local cells
+  lit_above "$centre" 20 0.005 "$1" || return 1
+  cells=$(vt_gray_levels "$1" "$centre" 64 -threshold 20% -scale '8x8!' | awk '$1 > 0.001' | wc -l) ||
+    return 1
+  VT_SEEN+=", lit in $cells of its 64 cells"
+  (( cells >= 32 ))
+}
 help_shown() { lit_above "$help_column" 30 0.015 "$1"; }
 counter_drawn() {  # and the help screen gone again
   local seen
@@ -65,7 +74,7 @@ shoot() {
 vt_start "$program"
 vt_wait_window
 shoot 1-start.png 60 "first picture (the title, the first message)" first_picture
-shoot 2-cloud.png 60 "lit cloud" cloud_lit
+shoot 2-cloud.png 60 "lit cloud, spread out" cloud_lit
 vt_key question
 shoot 3-help.png 30 "help screen's text" help_shown
 vt_key question c
