@@ -9,25 +9,26 @@
 # Xwayland is rootless: the root window cannot be captured (screenshot a window).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"  # vt_pid_alive, vt_wait_for
+source "$(dirname "${BASH_SOURCE[0]}")/runner.sh"
 tmp=$(mktemp -d /tmp/vornelt-mutter.XXXXXX)
 runtime=$tmp/runtime
 mkdir -m 0700 "$runtime"
 # shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck does not follow past "exit"
 cleanup() {
-  if [[ -n "${cmd_pid:-}" ]]; then kill "$cmd_pid" 2>/dev/null || true; wait "$cmd_pid" 2>/dev/null || true; fi
+  runner_stop_command
   if [[ -n "${mutter_pid:-}" ]]; then kill "$mutter_pid" 2>/dev/null || true; wait "$mutter_pid" 2>/dev/null || true; fi
   if [[ -n "${bus_pid:-}" ]]; then kill "$bus_pid" 2>/dev/null || true; wait "$bus_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
 show_log() {
+  [[ -z "${mutter_pid:-}" ]] || vt_pid_alive "$mutter_pid" || echo "with-mutter: mutter ended before the command did" >&2
   [[ -f "$tmp/mutter.log" ]] || return 0
   echo "with-mutter: mutter's log (the last 60 lines):" >&2
   tail -n 60 "$tmp/mutter.log" >&2
 }
 fail_start() { echo "with-mutter: $*" >&2; show_log; exit 1; }
 trap cleanup EXIT
-trap 'echo "with-mutter: stopped (TERM) while running: $*" >&2; show_log; exit 143' TERM
-trap 'echo "with-mutter: interrupted while running: $*" >&2; show_log; exit 130' INT
+runner_begin with-mutter show_log "$@"
 
 for tool in dbus-daemon mutter Xwayland xdpyinfo xprop; do
   command -v "$tool" >/dev/null || fail_start "no $tool (scripts/install-deps.sh test installs it)"
@@ -67,16 +68,4 @@ managed() {
 vt_wait_for 60 "an X display managed by mutter" "$mutter_pid" managed || fail_start "$VT_WAIT_ERROR"
 export DISPLAY=$display XAUTHORITY=$auth DBUS_SESSION_BUS_ADDRESS=$bus_address XDG_RUNTIME_DIR=$runtime
 
-# In the background so that a stop signal reaches the traps at once.
-"$@" <&0 &
-cmd_pid=$!
-set +e
-wait "$cmd_pid"
-status=$?
-cmd_pid=
-if (( status != 0 )); then
-  echo "with-mutter: the command ended with status $status: $*" >&2
-  vt_pid_alive "$mutter_pid" || echo "with-mutter: mutter ended before the command did" >&2
-  show_log
-fi
-exit $status
+runner_run

@@ -13,23 +13,14 @@ if [[ -z "${VORNELT_OPENBOX_ON_XVFB:-}" ]]; then
 fi
 unset VORNELT_OPENBOX_ON_XVFB
 source "$here/x-session.sh"
-# shellcheck disable=SC2317  # run by the EXIT trap
-stop_command() {
-  if [[ -n "${cmd_pid:-}" ]]; then kill "$cmd_pid" 2>/dev/null || true; wait "$cmd_pid" 2>/dev/null || true; fi
+source "$here/runner.sh"
+# shellcheck disable=SC2317  # run by runner.sh
+show_openbox_log() {
+  [[ -n "$VT_WM_PID" ]] && ! vt_pid_alive "$VT_WM_PID" || return 0
+  echo "with-openbox: openbox ended before the command did; its log:" >&2
+  cat "$VT_WM_HOME/log" >&2
 }
-trap stop_command EXIT  # vt_start_openbox puts openbox's end after it
-trap 'echo "with-openbox: stopped (TERM) while running: $*" >&2; exit 143' TERM
-trap 'echo "with-openbox: interrupted while running: $*" >&2; exit 130' INT
+trap runner_stop_command EXIT  # vt_start_openbox puts openbox's end after it
+runner_begin with-openbox show_openbox_log "$@"
 vt_start_openbox "${VORNELT_OPENBOX_RC:-}" >&2
-# In the background so that a stop signal reaches the traps at once.
-"$@" <&0 &
-cmd_pid=$!
-set +e
-wait "$cmd_pid"
-status=$?
-cmd_pid=
-if (( status != 0 )); then
-  echo "with-openbox: the command ended with status $status: $*" >&2
-  vt_pid_alive "$VT_WM_PID" || { echo "with-openbox: openbox ended before the command did; its log:" >&2; cat "$VT_WM_HOME/log" >&2; }
-fi
-exit $status
+runner_run

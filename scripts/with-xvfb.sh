@@ -6,15 +6,17 @@
 # stopped early) is ended on the way out.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"  # vt_pid_alive, vt_wait_for
+source "$(dirname "${BASH_SOURCE[0]}")/runner.sh"
 screen=${VORNELT_XVFB_SCREEN:-1024x768x24}
 tmp=$(mktemp -d)
 # shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck does not follow past "exit"
 cleanup() {
-  if [[ -n "${cmd_pid:-}" ]]; then kill "$cmd_pid" 2>/dev/null || true; wait "$cmd_pid" 2>/dev/null || true; fi
+  runner_stop_command
   if [[ -n "${xvfb_pid:-}" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
 # The server's state and log, for a command that failed or was stopped.
+# shellcheck disable=SC2317  # run by runner.sh
 show_server_log() {
   [[ -n "${xvfb_pid:-}" && -n "${display:-}" ]] || return 0
   if server_alive; then
@@ -25,8 +27,7 @@ show_server_log() {
   tail -n 40 "$tmp/xvfb.log" >&2
 }
 trap cleanup EXIT
-trap 'echo "with-xvfb: stopped (TERM) while running: $*" >&2; show_server_log; exit 143' TERM
-trap 'echo "with-xvfb: interrupted while running: $*" >&2; show_server_log; exit 130' INT
+runner_begin with-xvfb show_server_log "$@"
 # Starts a server and waits until a client can really connect to it; a server that
 # reports a display and then goes away (a race with one shutting down on the same
 # number) is replaced by a new one. -noreset: by default the server resets itself
@@ -45,6 +46,7 @@ start_xvfb() {
 # shellcheck disable=SC2317  # called by vt_wait_for
 accepts_clients() { xdpyinfo -display ":$display" >/dev/null 2>&1; }
 # True while the server runs (kill -0 alone also succeeds on an ended, unreaped one).
+# shellcheck disable=SC2317  # called by show_server_log
 server_alive() { vt_pid_alive "$xvfb_pid"; }
 started=0
 for _ in 1 2 3; do
@@ -55,15 +57,4 @@ if (( started == 0 )); then
   echo "with-xvfb: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1
 fi
 export DISPLAY=":$display"
-# In the background so that a stop signal reaches the traps at once.
-"$@" <&0 &
-cmd_pid=$!
-set +e
-wait "$cmd_pid"
-status=$?
-cmd_pid=
-if (( status != 0 )); then
-  echo "with-xvfb: the command ended with status $status: $*" >&2
-  show_server_log
-fi
-exit $status
+runner_run

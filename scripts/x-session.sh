@@ -142,6 +142,26 @@
 #                                 or after SECONDS. Each wait of the library is one of these
 #   vt_add_exit_trap              put vt_cleanup first in the caller's EXIT trap (once)
 #
+# Waits on pictures, the saver and the stand-in service (the last section of this file)
+#   vt_wait_shot SECONDS WHAT CHECK [ARGS...]
+#                                 new screenshots (vt_next_shot) until CHECK ARGS... FILE holds
+#                                 while the program runs; VT_SHOT is the last one. Fails, with
+#                                 VT_WAIT_ERROR naming WHAT, the bound and the last figures,
+#                                 once the program has ended or after SECONDS (vt_wait_for)
+#   vt_saver PROBE                the X server's saver read by PROBE (tests/e2e/saver_probe.cpp):
+#                                 sets VT_SAVER_STATE ("on", "off", ...), VT_SAVER_IDLE (ms since
+#                                 the last input) and VT_SEEN; fails the test when it cannot
+#   vt_saver_on PROBE             a check: the saver is on
+#   vt_service_start SERVICE MODE WHERE
+#                                 the stand-in bus service (tests/e2e/inhibit_service.cpp) as
+#                                 "SERVICE MODE WHERE", its stdout in WHERE.out and its stderr
+#                                 in WHERE.err; returns once it is ready: the inhibit service
+#                                 (answer, error, silent) on the private bus (vt_bus_start) has
+#                                 written "ready" to its log WHERE; the mute bus's socket or
+#                                 the stuck bus's socket or port file is at WHERE. Sets
+#                                 VT_SERVICE_PID; the caller ends it with vt_service_stop
+#   vt_service_stop               end the service, if one runs
+#
 # Variables: VT_DIR (the scratch folder the program runs in), VT_LOGS (its stdout, stderr
 # and the screenshots), VT_PID, VT_WIN, VT_STATUS, VT_SHOT, VT_SHOTS, VT_SEEN,
 # VT_QUIT_SECONDS, VT_CLOCK_FILE, VT_SCREEN_W, VT_SCREEN_H, VT_WIN_X, VT_WIN_Y, VT_WIN_W,
@@ -984,4 +1004,58 @@ vt_ended_within() {
   wait "$VT_PID" || VT_STATUS=$?
   VT_PID=""
   VT_QUIT_SECONDS=$(awk -v a="$(vt_now)" -v b="$VT_KEY_TIME" 'BEGIN { printf "%.2f", a - b }')
+}
+
+# --- Waits on pictures, the X server's saver and the stand-in bus service: shared by the
+# headless demo and the tests.
+
+vt_wait_shot() {
+  local limit=$1 what=$2
+  shift 2
+  [[ -n "$VT_PID" ]] || vt_fail "vt_wait_shot without a program"
+  vt_wait_for "$limit" "$what" "$VT_PID" vt_judge_shot "$@" && return 0
+  VT_WAIT_ERROR+=" (last seen: ${VT_SEEN:-no figures})"
+  return 1
+}
+
+VT_SAVER_STATE="" VT_SAVER_IDLE=""  # the saver's state and its idle time (ms), by vt_saver
+
+vt_saver() {
+  local out
+  out=$("$1") || vt_fail "the saver probe $1 could not read the screen saver's state"
+  read -r VT_SAVER_STATE VT_SAVER_IDLE <<<"$out"
+  [[ -n "$VT_SAVER_STATE" && "$VT_SAVER_IDLE" =~ ^[0-9]+$ ]] ||
+    vt_fail "the saver probe $1 printed \"$out\", not a state and an idle time"
+  VT_SEEN="saver \"$VT_SAVER_STATE\", idle $VT_SAVER_IDLE ms"
+}
+vt_saver_on() { vt_saver "$1"; [[ "$VT_SAVER_STATE" == on ]]; }
+
+VT_SERVICE_PID=""
+
+vt_service_start() {
+  local service=$1 mode=$2 where=$3 ready
+  [[ -x "$service" ]] || vt_fail "no inhibit service at $service"
+  case $mode in
+    answer | error | silent)
+      [[ -n "$VT_BUS_ADDRESS" ]] || vt_fail "vt_service_start $mode without a private bus (vt_bus_start)"
+      ready=(vt_service_ready "$where") ;;
+    mute-bus) ready=(test -S "$where") ;;
+    full-unix | full-tcp) ready=(test -e "$where") ;;
+    *) vt_fail "vt_service_start: no mode $mode" ;;
+  esac
+  DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" "$mode" "$where" >"$where.out" 2>"$where.err" &
+  VT_SERVICE_PID=$!
+  if ! vt_wait_for 30 "the stand-in service ($mode) was ready at $where" "$VT_SERVICE_PID" "${ready[@]}"; then
+    cat "$where.err" >&2
+    vt_fail "$VT_WAIT_ERROR"
+  fi
+}
+vt_service_ready() { [[ -s "$1" && "$(head -n1 "$1")" == ready ]]; }
+
+vt_service_stop() {
+  if [[ -n "$VT_SERVICE_PID" ]]; then
+    kill "$VT_SERVICE_PID" 2>/dev/null || true
+    wait "$VT_SERVICE_PID" 2>/dev/null || true
+  fi
+  VT_SERVICE_PID=""
 }

@@ -24,9 +24,7 @@
 //     connections that fit.
 // Both end with status 0 on SIGTERM. Exit status 1 when the bus cannot be reached or the
 // name is taken, 2 on a usage error, 3 when the bus goes away.
-#include <arpa/inet.h>
 #include <dbus/dbus.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -41,6 +39,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/stuck_listener.h"
 
 namespace {
 
@@ -252,73 +252,27 @@ int muteBus(const std::string& path) {
     return 0;
 }
 
-// Connects without waiting until a connect no longer completes: a unix socket refuses at
-// once when its queue is full, TCP leaves the connect unanswered. Returns the connections
-// that fit, or -1 on a failure (or a queue that does not fill within 64).
-int fillQueue(const sockaddr* address, socklen_t length, std::vector<int>& clients) {
-    for (int i = 0; i < 64; ++i) {
-        const int fd = socket(address->sa_family, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        if (fd < 0) return -1;
-        clients.push_back(fd);
-        if (connect(fd, address, length) == 0) continue;
-        if (errno == EAGAIN) return i;
-        if (errno != EINPROGRESS) return -1;
-        pollfd done{fd, POLLOUT, 0};
-        if (poll(&done, 1, 500) == 0) return i;
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return -1;
-    }
-    return -1;
-}
-
-// The stuck bus: listens with the smallest queue, fills it, then names itself (the socket
-// renamed into place, or the port written) and waits for SIGTERM.
+// The stuck bus: listens with the smallest queue, fills it (support/stuck_listener.h),
+// then names itself (the socket renamed into place, or the port written) and waits for
+// SIGTERM.
 int stuckBus(bool tcp, const std::string& where) {
-    sockaddr_storage storage{};
-    socklen_t length = 0;
     const std::string binding = where + ".binding";
-    if (tcp) {
-        auto* in = reinterpret_cast<sockaddr_in*>(&storage);
-        in->sin_family = AF_INET;
-        in->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        length = sizeof(sockaddr_in);
-    } else {
-        auto* un = reinterpret_cast<sockaddr_un*>(&storage);
-        un->sun_family = AF_UNIX;
-        if (binding.size() >= sizeof un->sun_path) {
-            std::fprintf(stderr, "inhibit_service: socket path too long: %s\n", where.c_str());
-            return 2;
-        }
-        std::memcpy(un->sun_path, binding.c_str(), binding.size() + 1);
-        length = sizeof(sockaddr_un);
-        unlink(binding.c_str());
-    }
-    const int listener = socket(storage.ss_family, SOCK_STREAM, 0);
-    auto* address = reinterpret_cast<sockaddr*>(&storage);
-    if (listener < 0 || bind(listener, address, length) != 0 || listen(listener, 0) != 0 ||
-        getsockname(listener, address, &length) != 0) {
-        std::fprintf(stderr, "inhibit_service: cannot listen: %s\n", std::strerror(errno));
-        return 1;
-    }
-    std::vector<int> clients;  // connected or still connecting, never accepted
-    const int queued = fillQueue(address, length, clients);
-    bool named = queued >= 0;
-    if (named && tcp) {
-        std::ofstream(binding) << ntohs(reinterpret_cast<sockaddr_in*>(&storage)->sin_port) << "\n";
-    }
+    vornelt::test::StuckListener listener(
+        tcp ? vornelt::test::StuckListener::tcpLoopback : vornelt::test::StuckListener::unixPath,
+        binding);
+    bool named = listener.ready();
+    if (named && tcp) std::ofstream(binding) << listener.port() << "\n";
     named = named && rename(binding.c_str(), where.c_str()) == 0;
     if (!named) {
-        std::fprintf(stderr, "inhibit_service: the queue at %s could not be filled\n",
-                     where.c_str());
+        std::fprintf(stderr, "inhibit_service: the queue at %s could not be filled: %s\n",
+                     where.c_str(),
+                     listener.error().empty() ? std::strerror(errno) : listener.error().c_str());
         unlink(binding.c_str());
         return 1;
     }
-    std::printf("queued %d\n", queued);
+    std::printf("queued %d\n", listener.queued());
     std::fflush(stdout);
     while (!stopRequested) pause();
-    for (int fd : clients) close(fd);
-    close(listener);
     unlink(where.c_str());
     return 0;
 }

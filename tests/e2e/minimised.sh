@@ -29,16 +29,8 @@ program=$1 saver_probe=$2 service=$3
 [[ -x "$saver_probe" ]] || vt_fail "no saver probe at $saver_probe"
 [[ -x "$service" ]] || vt_fail "no inhibit service at $service"
 command -v xset >/dev/null || vt_fail "no xset (scripts/install-deps.sh test installs it)"
-service_pid=""
 service_log=$(mktemp /tmp/vornelt-minimised-service.XXXXXX)
-stop_service() {
-  if [[ -n "$service_pid" ]]; then
-    kill "$service_pid" 2>/dev/null || true
-    wait "$service_pid" 2>/dev/null || true
-  fi
-  service_pid=""
-}
-trap 'stop_service; vt_bus_stop; rm -f "$service_log" "$service_log.err"' EXIT
+trap 'vt_service_stop; vt_bus_stop; rm -f "$service_log" "$service_log.out" "$service_log.err"' EXIT
 
 ticks_per_second=$(getconf CLK_TCK)
 cores=""
@@ -73,15 +65,8 @@ shown() {
 }
 minimise() { xdotool windowminimize "$VT_WIN"; }
 
-saver() {  # sets state and idle (ms) from the probe; fails the test when it cannot read them
-  local out
-  out=$("$saver_probe") || vt_fail "the saver probe could not read the screen saver's state"
-  read -r state idle <<<"$out"
-  VT_SEEN="saver \"$state\", idle $idle ms"
-}
-saver_on() { saver; [[ "$state" == on ]]; }
 # Off with the idle time past the timeout: held off, not kept off by input.
-saver_held() { saver; [[ "$state" == off ]] && (( idle >= 4000 )); }
+saver_held() { vt_saver "$saver_probe"; [[ "$VT_SAVER_STATE" == off ]] && (( VT_SAVER_IDLE >= 4000 )); }
 
 # The service's calls so far, one a line ("Inhibit SENDER "Vornelt" "REASON" -> COOKIE",
 # "UnInhibit SENDER COOKIE"), matched against the pattern of each line in turn.
@@ -114,13 +99,7 @@ counter_reads() {  # FILE: "NN Frame/Sec" (two digits or more) at the top right
 }
 
 vt_bus_start
-DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" answer "$service_log" 2>"$service_log.err" &
-service_pid=$!
-service_ready() { [[ "$(head -n1 "$service_log")" == ready ]]; }
-if ! vt_wait_for 30 "the inhibit service owned its name" "$service_pid" service_ready; then
-  cat "$service_log.err" >&2
-  vt_fail "$VT_WAIT_ERROR"
-fi
+vt_service_start "$service" answer "$service_log"
 
 xset s 3 0
 vt_clock_control
@@ -151,7 +130,7 @@ for try in 1 2 3; do
   (( try < 3 )) || vt_fail "minimised, the program still uses the processor: $hidden(cores over 5 s each)"
 done
 # No input since the start: the saver's time is long past.
-vt_poll 10 "the X server's saver on, minimised" saver_on
+vt_poll 10 "the X server's saver on, minimised" vt_saver_on "$saver_probe"
 
 xdotool windowactivate "$VT_WIN"
 vt_poll 20 "window shown again" shown

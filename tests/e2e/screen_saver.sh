@@ -23,34 +23,23 @@ trap vt_bus_stop EXIT
 vt_bus_start
 vt_screen_size
 
-saver() {  # sets state and idle (ms) from the probe; fails the test when it cannot read them
-  local out
-  out=$("$saver_probe") || vt_fail "the saver probe could not read the screen saver's state"
-  read -r state idle <<<"$out"
-}
-
 # The saver "off" at every sample for SECONDS, and the idle time, read at the last
 # sample, past SECONDS - 1: the saver was held off, not kept off by input.
 stays_off() {  # SECONDS
   local end samples=0 off=0 first_other=""
   end=$(awk -v t="$(vt_now)" -v s="$1" 'BEGIN { printf "%.2f", t + s }')
   while awk -v t="$(vt_now)" -v e="$end" 'BEGIN { exit !(t < e) }'; do
-    saver
+    vt_saver "$saver_probe"
     samples=$(( samples + 1 ))
-    if [[ "$state" == off ]]; then
+    if [[ "$VT_SAVER_STATE" == off ]]; then
       off=$(( off + 1 ))
     elif [[ -z "$first_other" ]]; then
-      first_other="\"$state\" at idle $idle ms"
+      first_other="\"$VT_SAVER_STATE\" at idle $VT_SAVER_IDLE ms"
     fi
     sleep 0.5
   done
-  VT_SEEN="$off of $samples samples off over $1 s, idle $idle ms at the last${first_other:+; first other: $first_other}"
-  (( samples >= $1 && off == samples && idle >= ($1 - 1) * 1000 ))
-}
-comes_on() {
-  saver
-  VT_SEEN="\"$state\", idle $idle ms"
-  [[ "$state" == on ]]
+  VT_SEEN="$off of $samples samples off over $1 s, idle $VT_SAVER_IDLE ms at the last${first_other:+; first other: $first_other}"
+  (( samples >= $1 && off == samples && VT_SAVER_IDLE >= ($1 - 1) * 1000 ))
 }
 
 xset s 3 0
@@ -66,7 +55,7 @@ vt_row "full screen: the saver stays off for 10 s" 0 stays_off 10
 
 vt_key f
 vt_row "\"f\": a window" 30 vt_windowed_size
-vt_row "\"f\": the saver comes on within 15 s" 15 comes_on
+vt_row "\"f\": the saver comes on within 15 s" 15 vt_saver_on "$saver_probe"
 
 # Back in full screen the manual camera is on: it warps the pointer back to the window's
 # reference point after every pointer report, and every warp is reported again, which

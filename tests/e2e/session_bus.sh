@@ -29,51 +29,27 @@ program=$1 service=$2
 [[ -x "$service" ]] || vt_fail "no inhibit service at $service"
 command -v dbus-send >/dev/null || vt_fail "no dbus-send (scripts/install-deps.sh test installs it)"
 work=$(mktemp -d /tmp/vornelt-session-bus.XXXXXX)
-service_pid=""
-stop_service() {
-  if [[ -n "$service_pid" ]]; then
-    kill "$service_pid" 2>/dev/null || true
-    wait "$service_pid" 2>/dev/null || true
-  fi
-  service_pid=""
-}
-trap 'stop_service; vt_bus_stop; rm -rf "$work"' EXIT
+trap 'vt_service_stop; vt_bus_stop; rm -rf "$work"' EXIT
 vt_screen_size
 
-# --- The service
+# --- The service (vt_service_start; vt_service_stop ends it)
 
 # start_service MODE: the stand-in service on the private bus, logging to $log; returns
 # once it owns its name.
 start_service() {
   log=$work/$case_id.log
-  DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" "$1" "$log" 2>"$log.err" &
-  service_pid=$!
-  if ! vt_wait_for 30 "the inhibit service owned its name" "$service_pid" service_ready; then
-    cat "$log.err" >&2
-    vt_fail "$VT_WAIT_ERROR"
-  fi
+  vt_service_start "$service" "$1" "$log"
 }
-service_ready() { [[ -s "$log" ]] && [[ "$(head -n1 "$log")" == ready ]]; }
 # A unix socket that accepts connections and never answers; sets mute_socket.
 start_mute_bus() {
   mute_socket=$work/mute-bus
-  "$service" mute-bus "$mute_socket" >"$work/mute-bus.out" 2>"$work/mute-bus.err" &
-  service_pid=$!
-  if ! vt_wait_for 30 "the mute bus listened" "$service_pid" test -S "$mute_socket"; then
-    cat "$work/mute-bus.err" >&2
-    vt_fail "$VT_WAIT_ERROR"
-  fi
+  vt_service_start "$service" mute-bus "$mute_socket"
 }
 # A listener whose queue is full and never accepted (inhibit_service full-unix or full-tcp);
 # sets stuck_address.
 start_stuck_bus() {  # unix|tcp
   local where=$work/stuck-$1
-  "$service" "full-$1" "$where" >"$work/stuck-$1.out" 2>"$work/stuck-$1.err" &
-  service_pid=$!
-  if ! vt_wait_for 30 "the stuck $1 bus filled its queue" "$service_pid" test -e "$where"; then
-    cat "$work/stuck-$1.err" >&2
-    vt_fail "$VT_WAIT_ERROR"
-  fi
+  vt_service_start "$service" "full-$1" "$where"
   if [[ "$1" == unix ]]; then
     stuck_address="unix:path=$where"
   else
@@ -215,7 +191,7 @@ start_program "$VT_BUS_ADDRESS"
 vt_row "$case_name: full screen: one Inhibit from the program, \"Vornelt\" and a reason" 20 first_inhibit
 switch_twice
 quit_program
-stop_service; vt_bus_stop
+vt_service_stop; vt_bus_stop
 
 for mode in error silent; do
   begin_case "$mode" "$mode"
@@ -224,7 +200,7 @@ for mode in error silent; do
   start_program "$VT_BUS_ADDRESS"
   switch_twice
   quit_program
-  stop_service; vt_bus_stop
+  vt_service_stop; vt_bus_stop
 done
 
 begin_case absent "absent"
@@ -244,7 +220,7 @@ start_mute_bus
 start_program "unix:path=$mute_socket"
 switch_twice
 quit_program
-stop_service
+vt_service_stop
 
 for transport in unix tcp; do
   begin_case "stuck-$transport" "stuck ${transport/tcp/TCP} bus"
@@ -252,7 +228,7 @@ for transport in unix tcp; do
   start_program "$stuck_address"
   switch_twice
   quit_program
-  stop_service
+  vt_service_stop
 done
 
 # The bus ends once the program has reached the service with its Inhibit (given 20 s
@@ -261,10 +237,10 @@ begin_case gone "bus gone"
 vt_bus_start
 start_service answer
 start_program "$VT_BUS_ADDRESS"
-vt_wait_for 20 "the service saw an Inhibit" "$service_pid" grep -q '^Inhibit ' "$log" || vt_note "$VT_WAIT_ERROR"
+vt_wait_for 20 "the service saw an Inhibit" "$VT_SERVICE_PID" grep -q '^Inhibit ' "$log" || vt_note "$VT_WAIT_ERROR"
 vt_note "the bus ends; the service saw $(calls_seen)"
 vt_bus_stop
-stop_service
+vt_service_stop
 vt_row "$case_name: the bus gone: plays" 10 plays
 switch_twice
 quit_program

@@ -5,31 +5,23 @@
 # allows, so that what it allows stays that narrow.
 # Usage: listing.sh SOURCE_ROOT
 set -euo pipefail
+source "$(dirname "$0")/../style/planted.sh"
 root=$(cd "$1" && pwd)
 check=$root/scripts/check-listing.sh
 listing=$root/packaging/org.example.vornelt.metainfo.xml
-tmp=$(mktemp -d /tmp/vornelt-listing.XXXXXX)
-trap 'rm -rf "$tmp"' EXIT
-failed=0
+planted_folder vornelt-listing
 
-bash "$check" "$listing" || { echo "FAIL: the check fails on the listing itself" >&2; exit 1; }
+planted_passes "the listing itself" bash "$check" "$listing" || exit 1
 
 # planted NAME EXPECTED SED_SCRIPT: on a copy of the listing edited by SED_SCRIPT, the
 # check must fail and say EXPECTED.
 planted() {
-  local name=$1 expected=$2 copy=$tmp/org.example.vornelt.metainfo.xml out
+  local name=$1 expected=$2 copy=$PLANTED_TMP/org.example.vornelt.metainfo.xml
   sed "$3" "$listing" >"$copy"
   if cmp -s "$copy" "$listing"; then
-    echo "FAIL | $name | the fault did not take (\"$3\" changed nothing)" >&2
-    failed=1
-  elif out=$(bash "$check" "$copy" 2>&1); then
-    echo "FAIL | $name | the check passed: $out" >&2
-    failed=1
-  elif [[ $out != *"$expected"* ]]; then
-    echo "FAIL | $name | the check failed without saying \"$expected\": $out" >&2
-    failed=1
+    planted_bad "$name" "the fault did not take (\"$3\" changed nothing)"
   else
-    echo "ok   | $name | $(grep -F "$expected" <<<"$out" | head -n1)"
+    planted_fails "$name" "$expected" bash "$check" "$copy"
   fi
 }
 
@@ -41,10 +33,6 @@ planted "a summary ending with a dot (info)" "info: summary-has-dot-suffix" \
 planted "an unknown tag besides <developer> (info)" "unknown-tag homepage" \
   's|^  <launchable |  <homepage>none</homepage>\n&|'
 planted "no content rating" "content-rating-missing" '/<content_rating /d'
-out=$(bash "$check" "$tmp/absent.metainfo.xml" 2>&1) && {
-  echo "FAIL | a listing that is not there | the check passed: $out" >&2
-  failed=1
-}
+planted_fails "a listing that is not there" "no listing" bash "$check" "$PLANTED_TMP/absent.metainfo.xml"
 
-((failed == 0)) || exit 1
-echo "PASS"
+planted_verdict

@@ -5,38 +5,28 @@
 # one of a foreach loop), and a test line commented out.
 # Usage: e2e_scripts.sh SOURCE_ROOT
 set -euo pipefail
+source "$(dirname "$0")/planted.sh"
 root=$(cd "$1" && pwd)
 check=$root/scripts/check-e2e-tests.sh
-tmp=$(mktemp -d /tmp/vornelt-e2e-scripts.XXXXXX)
-trap 'rm -rf "$tmp"' EXIT
-failed=0
+planted_folder vornelt-e2e-scripts
 
-bash "$check" "$root" || { echo "FAIL: the check fails on the tree itself" >&2; exit 1; }
+planted_passes "the tree itself" bash "$check" "$root" || exit 1
 
 # planted NAME EXPECTED_MESSAGE COMMAND...: on a fresh copy, COMMAND (run in the copy's
 # tests/e2e) plants the fault; the check must fail and say EXPECTED_MESSAGE.
 planted() {
-  local name=$1 expected=$2 copy=$tmp/copy out
+  local name=$1 expected=$2 copy=$PLANTED_TMP/copy
   shift 2
   rm -rf "$copy"
   mkdir -p "$copy/scripts" "$copy/tests/e2e"
   cp "$check" "$copy/scripts/"
   cp "$root/tests/e2e/CMakeLists.txt" "$root"/tests/e2e/*.sh "$copy/tests/e2e/"
-  bash "$copy/scripts/check-e2e-tests.sh" "$copy" >/dev/null || {
-    echo "FAIL | $name | the check fails on the unchanged copy" >&2
-    failed=1
+  bash "$copy/scripts/check-e2e-tests.sh" "$copy" >/dev/null 2>&1 || {
+    planted_bad "$name" "the check fails on the unchanged copy"
     return
   }
   (cd "$copy/tests/e2e" && "$@")
-  if out=$(bash "$copy/scripts/check-e2e-tests.sh" "$copy" 2>&1); then
-    echo "FAIL | $name | the check passed" >&2
-    failed=1
-  elif [[ $out != *"$expected"* ]]; then
-    echo "FAIL | $name | the check failed without saying \"$expected\": $out" >&2
-    failed=1
-  else
-    echo "ok   | $name | $(grep -F "$expected" <<<"$out" | head -n1)"
-  fi
+  planted_fails "$name" "$expected" bash "$copy/scripts/check-e2e-tests.sh" "$copy"
 }
 
 planted "a script that no test line runs" \
@@ -52,5 +42,4 @@ planted "a test line commented out" \
   'tests/e2e/memcheck.sh is run by no vornelt_e2e_test line' \
   sed -i 's/^vornelt_e2e_test(NAME memcheck /# &/' CMakeLists.txt
 
-((failed == 0)) || exit 1
-echo "PASS"
+planted_verdict

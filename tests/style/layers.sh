@@ -4,18 +4,17 @@
 # layer, a stale exception, a new source folder in no layer.
 # Usage: layers.sh SOURCE_ROOT
 set -euo pipefail
+source "$(dirname "$0")/planted.sh"
 root=$(cd "$1" && pwd)
 check=$root/scripts/check-layers.sh
-tmp=$(mktemp -d /tmp/vornelt-layers.XXXXXX)
-trap 'rm -rf "$tmp"' EXIT
-failed=0
+planted_folder vornelt-layers
 
-bash "$check" "$root" || { echo "FAIL: the check fails on the tree itself" >&2; exit 1; }
+planted_passes "the tree itself" bash "$check" "$root" || exit 1
 
 # planted NAME EXPECTED_MESSAGE COMMAND...: on a fresh copy, COMMAND plants the fault; the
 # check must fail and say EXPECTED_MESSAGE.
 planted() {
-  local name=$1 expected=$2 copy=$tmp/copy out
+  local name=$1 expected=$2 copy=$PLANTED_TMP/copy
   shift 2
   rm -rf "$copy"
   mkdir -p "$copy/scripts"
@@ -24,15 +23,7 @@ planted() {
   local layer
   while read -r layer; do cp -r "$root/$layer" "$copy/"; done < <(awk '$1 == "layer" {print $2}' "$root/layers.txt")
   (cd "$copy" && "$@")
-  if out=$(bash "$copy/scripts/check-layers.sh" "$copy" 2>&1); then
-    echo "FAIL | $name | the check passed" >&2
-    failed=1
-  elif [[ $out != *"$expected"* ]]; then
-    echo "FAIL | $name | the check failed without saying \"$expected\": $out" >&2
-    failed=1
-  else
-    echo "ok   | $name | $(grep -F "$expected" <<<"$out" | head -n1)"
-  fi
+  planted_fails "$name" "$expected" bash "$copy/scripts/check-layers.sh" "$copy"
 }
 plant_include() {  # FILE HEADER: the include put after the file's first line
   sed -i "1a #include \"$2\"" "$1"
@@ -51,5 +42,4 @@ planted "a source folder in no layer" \
   'audio/ holds sources but is in no layer' \
   bash -c 'mkdir audio && echo "int volume;" >audio/mixer.cpp'
 
-((failed == 0)) || exit 1
-echo "PASS"
+planted_verdict

@@ -6,12 +6,12 @@
 # the check, saying so.
 # Usage: setting_rows.sh CXX SOURCE_ROOT
 set -euo pipefail
+source "$(dirname "$0")/planted.sh"
 cxx=$1
 root=$(cd "$2" && pwd)
-tmp=$(mktemp -d /tmp/vornelt-setting-rows.XXXXXX)
-trap 'rm -rf "$tmp"' EXIT
+planted_folder vornelt-setting-rows
+tmp=$PLANTED_TMP
 message='every field of SimSettings has its row in settingRows'
-failed=0
 
 # plant FILE ANCHOR LINE: LINE put after the one line of FILE holding ANCHOR; a planting
 # that does not take (no such line, or more than one) fails the test.
@@ -19,13 +19,13 @@ plant() {
   local file=$tmp/controls/$1 anchor=$2 line=$3 count
   count=$(grep -cF -- "$anchor" "$file" || true)
   if [[ $count != 1 ]]; then
-    echo "FAIL | \"$anchor\" is on $count lines of $1, not one: the case cannot be planted" >&2
+    planted_bad "$anchor" "on $count lines of $1, not one: the case cannot be planted"
     exit 1
   fi
   awk -v anchor="$anchor" -v line="$line" '{ print } index($0, anchor) { print line }' \
     "$file" >"$file.new"
   mv "$file.new" "$file"
-  grep -qxF -- "$line" "$file" || { echo "FAIL | the line was not planted in $1" >&2; exit 1; }
+  grep -qxF -- "$line" "$file" || { planted_bad "$line" "not planted in $1"; exit 1; }
 }
 field() {  # NAME: a flag after showFrameRate in the list of fields
   plant settings.h 'FIELD(int,   showFrameRate)' "    FIELD(int,   $1)  /* flag */ \\"
@@ -37,7 +37,7 @@ row() {  # NAME: its row after showFrameRate's
 # case_ NAME EXPECTED(builds|stops) PLANTINGS...: each planting is "field NAME" or "row NAME",
 # put straight after showFrameRate's line, so the last one planted comes first.
 case_() {
-  local name=$1 expected=$2 out fields
+  local name=$1 expected=$2 fields
   shift 2
   rm -rf "$tmp/controls"
   mkdir -p "$tmp/controls"
@@ -48,22 +48,12 @@ case_() {
     $planting
   done
   fields=$(grep -c '^    FIELD(' "$tmp/controls/settings.h")
-  if out=$("$cxx" -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I "$tmp" -I "$root" \
-    "$tmp/controls/settings.cpp" 2>&1); then
-    if [[ $expected == builds ]]; then
-      echo "ok   | $name ($fields fields) | builds"
-    else
-      echo "FAIL | $name ($fields fields) | builds, but should stop at the check" >&2
-      failed=1
-    fi
-  elif [[ $expected == builds ]]; then
-    echo "FAIL | $name ($fields fields) | does not build: $out" >&2
-    failed=1
-  elif [[ $out != *"$message"* ]]; then
-    echo "FAIL | $name ($fields fields) | stops, but not at the check: $out" >&2
-    failed=1
+  local compile=("$cxx" -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I "$tmp" -I "$root"
+    "$tmp/controls/settings.cpp")
+  if [[ $expected == builds ]]; then
+    planted_passes "$name ($fields fields): builds" "${compile[@]}" || true
   else
-    echo "ok   | $name ($fields fields) | stops: $(grep -F "$message" <<<"$out" | head -n1)"
+    planted_fails "$name ($fields fields): stops at the check" "$message" "${compile[@]}"
   fi
 }
 
@@ -76,5 +66,4 @@ case_ "two flags, one without its row" stops "field secondFlag" "field extraFlag
 case_ "two flags with their rows out of order" stops \
   "field secondFlag" "field extraFlag" "row extraFlag" "row secondFlag"
 
-((failed == 0)) || exit 1
-echo "PASS"
+planted_verdict

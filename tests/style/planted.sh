@@ -1,0 +1,55 @@
+# shellcheck shell=bash
+# The planted-fault tests' shared part (sourced): a check passes on the tree and fails,
+# saying what it found, on a copy with a fault planted. Each case prints one line,
+# "ok   | NAME | ..." or "FAIL | NAME | ..." (on stderr), and planted_verdict ends the
+# test: status 1 if any case failed, else "PASS".
+#   planted_folder PREFIX          a scratch folder /tmp/PREFIX.XXXXXX, removed on exit;
+#                                  sets PLANTED_TMP
+#   planted_fails NAME EXPECTED COMMAND...
+#                                  COMMAND (the check on the planted copy) must fail and
+#                                  say EXPECTED (stdout or stderr)
+#   planted_passes NAME COMMAND... COMMAND (the check on the tree, or on a copy whose
+#                                  change is no fault) must pass; returns 1 when not
+#   planted_bad NAME WHY           a case that went wrong before its check ran (the fault
+#                                  could not be planted)
+#   planted_verdict
+
+PLANTED_TMP="" PLANTED_FAILED=0
+
+planted_folder() {
+  PLANTED_TMP=$(mktemp -d "/tmp/$1.XXXXXX")
+  trap 'rm -rf "$PLANTED_TMP"' EXIT
+}
+
+planted_bad() {
+  echo "FAIL | $1 | $2" >&2
+  PLANTED_FAILED=1
+}
+
+planted_fails() {
+  local name=$1 expected=$2 out
+  shift 2
+  if out=$("$@" 2>&1); then
+    planted_bad "$name" "the check passed: $out"
+  elif [[ $out != *"$expected"* ]]; then
+    planted_bad "$name" "the check failed without saying \"$expected\": $out"
+  else
+    echo "ok   | $name | $(grep -F -- "$expected" <<<"$out" | head -n1)"
+  fi
+}
+
+planted_passes() {
+  local name=$1 out
+  shift
+  if out=$("$@" 2>&1); then
+    echo "ok   | $name | passes"
+    return 0
+  fi
+  planted_bad "$name" "the check fails: $out"
+  return 1
+}
+
+planted_verdict() {
+  ((PLANTED_FAILED == 0)) || exit 1
+  echo "PASS"
+}
