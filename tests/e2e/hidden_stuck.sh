@@ -9,25 +9,10 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1 service=$2
-[[ -x "$service" ]] || vt_fail "no inhibit service at $service"
 
 work=$(mktemp -d /tmp/vornelt-hidden-stuck.XXXXXX)
-service_pid=""
-stop_service() {
-  if [[ -n "$service_pid" ]]; then
-    kill "$service_pid" 2>/dev/null || true
-    wait "$service_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap stop_service EXIT
-
-"$service" full-unix "$work/bus" >"$work/service.out" 2>"$work/service.err" &
-service_pid=$!
-if ! vt_wait_for 30 "the stuck bus filled its queue" "$service_pid" test -e "$work/bus"; then
-  cat "$work/service.err" >&2
-  vt_fail "$VT_WAIT_ERROR"
-fi
+trap 'vt_service_stop; rm -rf "$work"' EXIT
+vt_service_start "$service" full-unix "$work/bus"
 
 VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus")
 vt_start "$program"
