@@ -158,8 +158,9 @@ struct Interval {
 
 struct CellJudgement {
     bool fits = false;
-    bool seen = false;       // some of the cell's pixels are on the screenshot
-    float unexplained = 0;   // light left to the picture below, grey levels summed
+    bool seen = false;      // some of the cell's pixels are on the screenshot
+    float unexplained = 0;  // light left to the picture below, grey levels summed
+    int litBelow = 0;       // pixels clearly lit by the picture below (a star behind)
 };
 
 class Judge {
@@ -172,7 +173,8 @@ public:
                    Interval below) const {
         if (column < glyph.left || column >= glyph.right || row < glyph.top || row >= glyph.bottom)
             return below;
-        const std::vector<float>& g = mask(byte, glyph.right - glyph.left, glyph.bottom - glyph.top);
+        const std::vector<float>& g =
+            mask(byte, glyph.right - glyph.left, glyph.bottom - glyph.top);
         const float a = g[static_cast<size_t>((row - glyph.top) * (glyph.right - glyph.left) +
                                               (column - glyph.left))];
         if (a <= alphaTest) return below;
@@ -199,12 +201,15 @@ public:
                     range = blend(line[k], k == i ? byte : line[k].byte, column, row, range);
                 const unsigned char* rgb =
                     &picture.rgb[(static_cast<size_t>(sy) * picture.width + sx) * 3];
+                bool lit = false;
                 for (int c = 0; c < 3; ++c) {
                     const float s = rgb[c] / 255.0f;
                     if (s < range.lo - fitTolerance || s > range.hi + fitTolerance)
                         judgement.fits = false;
                     if (s > range.lo) judgement.unexplained += (s - range.lo) / 3;
+                    lit = lit || s > range.lo + fitTolerance;
                 }
+                if (lit) ++judgement.litBelow;
             }
         }
         return judgement;
@@ -212,8 +217,9 @@ public:
 
     // What cell i reads as: its own glyph if that fits and explains the cell as well as any
     // other that fits, else the glyph that fits and explains most, else '?'. Sets shown.
-    char readCell(const std::vector<Glyph>& line, size_t i, bool& shown) const {
+    char readCell(const std::vector<Glyph>& line, size_t i, bool& shown, int& lit) const {
         const CellJudgement own = judgeCell(line, i, line[i].byte);
+        lit += own.litBelow;
         char best = '?';
         float bestUnexplained = 0;
         bool beaten = false;
@@ -233,13 +239,14 @@ public:
         return own.seen ? best : '_';
     }
 
-    // Reads the line, each cell judged against the text laid out; true when it shows.
-    bool readLine(const std::vector<Glyph>& line, std::string& read) const {
+    // Reads the line, each cell judged against the text laid out; true when it shows. Adds
+    // to lit the pixels of its cells that the picture below lights.
+    bool readLine(const std::vector<Glyph>& line, std::string& read, int& lit) const {
         bool all = true;
         read.clear();
         for (size_t i = 0; i < line.size(); ++i) {
             bool shown = false;
-            read += readCell(line, i, shown);
+            read += readCell(line, i, shown, lit);
             all = all && shown;
         }
         return all;
@@ -276,10 +283,11 @@ int judgeMessage(const Picture& shot, const Window& window, const Sheet& sheet,
                  const std::string& text) {
     const Judge judge(shot, window, sheet, vornelt::messageGlyphSize);
     std::string read;
+    int lit = 0;
     const bool shown = judge.readLine(layOut(text, vornelt::messageLineX, vornelt::messageLineY,
                                              vornelt::messageGlyphSize, window.height),
-                                      read);
-    std::printf("read \"%s\"\n", read.c_str());
+                                      read, lit);
+    std::printf("read \"%s\", %d px lit from behind\n", read.c_str(), lit);
     return shown ? shows : doesNotShow;
 }
 
@@ -287,18 +295,21 @@ int judgeHelp(const Picture& shot, const Window& window, const Sheet& sheet) {
     vornelt::HelpEntry entries[vornelt::helpEntryCount];
     vornelt::layoutHelpScreen(window.height, entries);
     int shownCount = 0;
+    int lit = 0;
     std::string firstMissing;
     for (int e = 0; e < vornelt::helpEntryCount; ++e) {
         const vornelt::HelpEntry& entry = entries[e];
         const Judge judge(shot, window, sheet, entry.size);
         std::string read;
-        if (judge.readLine(layOut(entry.text, entry.x, entry.y, entry.size, window.height), read)) {
+        if (judge.readLine(layOut(entry.text, entry.x, entry.y, entry.size, window.height), read,
+                           lit)) {
             ++shownCount;
         } else if (firstMissing.empty()) {
             firstMissing = "line " + std::to_string(e) + " read \"" + read + "\"";
         }
     }
-    std::printf("help: %d of %d lines show%s%s\n", shownCount, vornelt::helpEntryCount,
+    std::printf("help: %d of %d lines show, %d px lit from behind%s%s\n", shownCount,
+                vornelt::helpEntryCount, lit,
                 firstMissing.empty() ? "" : "; not shown: ", firstMissing.c_str());
     return shownCount == vornelt::helpEntryCount ? shows : doesNotShow;
 }
@@ -336,9 +347,10 @@ int judgeRate(const Picture& shot, const Window& window, const Sheet& sheet, int
     char line[vornelt::messageBufferSize];
     vornelt::formatFrameRate(line, best);
     std::string read;
+    int lit = 0;
     const bool shown =
-        judge.readLine(layOut(line, x, y, vornelt::messageGlyphSize, window.height), read);
-    std::printf("read \"%s\", rate %d\n", read.c_str(), best);
+        judge.readLine(layOut(line, x, y, vornelt::messageGlyphSize, window.height), read, lit);
+    std::printf("read \"%s\", %d px lit from behind, rate %d\n", read.c_str(), lit, best);
     return shown ? shows : doesNotShow;
 }
 
@@ -346,10 +358,13 @@ int judgeRate(const Picture& shot, const Window& window, const Sheet& sheet, int
 
 int main(int argc, char** argv) {
     Window window{};
-    if (argc < 5 || std::sscanf(argv[2], "%dx%d%d%d", &window.width, &window.height, &window.x,
-                                &window.y) != 4 ||
+    if (argc < 5 ||
+        std::sscanf(argv[2], "%dx%d%d%d", &window.width, &window.height, &window.x, &window.y) !=
+            4 ||
         window.width <= 0 || window.height <= 0)
-        giveUp("usage: text_probe SCREENSHOT.png WxH+X+Y FONT.bmp (message TEXT | help | rate OFFSET)");
+        giveUp(
+            "usage: text_probe SCREENSHOT.png WxH+X+Y FONT.bmp (message TEXT | help | rate "
+            "OFFSET)");
     const Picture shot = readPicture(argv[1]);
     const Sheet sheet(argv[3]);
     const std::string command = argv[4];
