@@ -122,6 +122,20 @@
 #                                 row by row; fails, saying so on stderr, unless there are
 #                                 COUNT of them
 #   vt_ocr FILE WxH+X+Y [PSM]     text in a rectangle, lower case, letters, digits and "/"
+#                                 (text recognition: may misread; the program's own text is
+#                                 judged with the checks below)
+# The program's text, judged glyph by glyph (the text probe, tests/e2e/text_probe.cpp:
+# TOOLS e2e_text_probe); each check judges a new screenshot of the window VT_WIN
+#   vt_text_probe PROBE           the text probe the checks below use
+#   vt_message_shows TEXT         the message line shows TEXT, every glyph of it
+#   vt_message_refused TEXT       the last screenshot's (VT_SHOT) message line does not show
+#                                 TEXT, a near miss of what it shows (the probe could look)
+#   vt_help_shows, vt_help_gone   every line of the help screen shows, or none
+#   vt_frame_rate_shows OFFSET MIN
+#                                 the frame counter OFFSET px left of the right edge shows
+#                                 "NNN Frame/Sec" with a rate of MIN or more
+#   vt_text_judge FILE COMMAND... the probe's judgement of FILE (message TEXT, help, rate
+#                                 OFFSET); sets VT_TEXT_READ; 0 shows, 1 not, 2 could not look
 # Reporting
 #   vt_note TEXT...               a progress line on stdout
 #   vt_fail TEXT...               print FAIL, then what the session saw (vt_report), exit 1
@@ -146,8 +160,8 @@
 # and the screenshots), VT_PID, VT_WIN, VT_STATUS, VT_SHOT, VT_SHOTS, VT_SEEN,
 # VT_QUIT_SECONDS, VT_CLOCK_FILE, VT_SCREEN_W, VT_SCREEN_H, VT_WIN_X, VT_WIN_Y, VT_WIN_W,
 # VT_WIN_H, VT_POINTER_X, VT_POINTER_Y, the figures of vt_figures, VT_WM_PID, VT_WM_HOME
-# (openbox's process and folder), VT_WAIT_ERROR as above; VT_WRAPPER and
-# VT_KEEP_LOGS (set by the caller: never remove the logs).
+# (openbox's process and folder), VT_WAIT_ERROR, VT_TEXT_PROBE, VT_TEXT_READ as above;
+# VT_WRAPPER and VT_KEEP_LOGS (set by the caller: never remove the logs).
 
 VT_DIR=""
 VT_LOGS=""
@@ -776,7 +790,8 @@ vt_text_judge() {
   return "$status"
 }
 
-# Checks (for vt_row and vt_poll). Each but vt_message_refused judges a new screenshot.
+# Checks (for vt_row and vt_poll; each puts what the probe read into VT_SEEN). Each but
+# vt_message_refused judges a new screenshot.
 vt_message_shows() { vt_next_shot && vt_text_judge "$VT_SHOT" message "$1"; }
 # The last screenshot's message line does not show TEXT (a near miss of what it shows),
 # and the probe could look.
