@@ -24,9 +24,10 @@
 // when every pixel lies in its interval (within the screenshot's rounding): a star behind
 // a letter only raises B, so it can never make the right glyph misfit, while an ink pixel
 // the screenshot lacks, or a bright pixel where a glyph's edge must stay grey, rules a
-// glyph out. The text shows when in every cell its own glyph fits and explains the light
-// there at least as well as any other glyph of the sheet that fits too (it leaves the
-// least light to the picture below).
+// glyph out. The text shows when in every cell its own glyph fits and no other glyph of
+// the sheet fits and explains the light there better: all of it, where the expected one
+// leaves some to the picture below (a glyph that only adds ink to the expected one, ":"
+// for ".", is told apart so on black; over a star the expected one stands).
 #include <png.h>
 
 #include <cmath>
@@ -52,8 +53,11 @@ constexpr float alphaTest = 0.1f;  // the renderer's alpha function: greater tha
 // rounding and the driver's fixed-point filter weights, with room to spare.
 constexpr float fitTolerance = 0.06f;
 // How much more light (grey levels summed over a cell's pixels) another glyph must
-// explain than the expected one to read in its place.
+// explain than the expected one to read in its place, and how little it may leave
+// unexplained: a glyph drawn on black leaves about 0.05 (the driver's rounding), while a
+// star behind a blank cell that a small glyph ("`", ".") happens to fit leaves its glow.
 constexpr float explainMargin = 0.5f;
+constexpr float wholeCell = 1.0f;
 constexpr int firstGlyph = 32;  // the sheet's cells hold bytes 32..159; 127..159 are empty
 constexpr int lastGlyph = 126;
 
@@ -215,8 +219,9 @@ public:
         return judgement;
     }
 
-    // What cell i reads as: its own glyph if that fits and explains the cell as well as any
-    // other that fits, else the glyph that fits and explains most, else '?'. Sets shown.
+    // What cell i reads as: its own glyph if that fits and no other glyph that fits explains
+    // the whole cell better, else the glyph that fits and explains most, else '?' ('_' for a
+    // cell off the screenshot). Sets shown.
     char readCell(const std::vector<Glyph>& line, size_t i, bool& shown, int& lit) const {
         const CellJudgement own = judgeCell(line, i, line[i].byte);
         lit += own.litBelow;
@@ -227,7 +232,9 @@ public:
             if (byte == line[i].byte) continue;
             const CellJudgement other = judgeCell(line, i, static_cast<unsigned char>(byte));
             if (!other.fits) continue;
-            if (own.fits && other.unexplained + explainMargin < own.unexplained) beaten = true;
+            if (own.fits && other.unexplained + explainMargin < own.unexplained &&
+                other.unexplained < wholeCell)
+                beaten = true;
             if (best == '?' || other.unexplained < bestUnexplained) {
                 best = static_cast<char>(byte);
                 bestUnexplained = other.unexplained;
