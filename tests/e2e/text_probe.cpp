@@ -156,6 +156,11 @@ std::vector<Glyph> layOut(const std::string& text, int x, int y, float size, int
     return glyphs;
 }
 
+// The index of pixel (column, row) in a picture columns px wide, rows top first.
+size_t pixelIndex(int column, int row, int columns) {
+    return static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
+}
+
 struct Interval {
     float lo, hi;
 };
@@ -179,8 +184,8 @@ public:
             return below;
         const std::vector<float>& g =
             mask(byte, glyph.right - glyph.left, glyph.bottom - glyph.top);
-        const float a = g[static_cast<size_t>((row - glyph.top) * (glyph.right - glyph.left) +
-                                              (column - glyph.left))];
+        const float a =
+            g[pixelIndex(column - glyph.left, row - glyph.top, glyph.right - glyph.left)];
         if (a <= alphaTest) return below;
         return {a * a + (1 - a) * below.lo, a * a + (1 - a) * below.hi};
     }
@@ -203,8 +208,7 @@ public:
                 const size_t first = i > 0 ? i - 1 : 0;
                 for (size_t k = first; k < line.size() && k <= i + 1; ++k)
                     range = blend(line[k], k == i ? byte : line[k].byte, column, row, range);
-                const unsigned char* rgb =
-                    &picture.rgb[(static_cast<size_t>(sy) * picture.width + sx) * 3];
+                const unsigned char* rgb = &picture.rgb[pixelIndex(sx, sy, picture.width) * 3];
                 bool lit = false;
                 for (int c = 0; c < 3; ++c) {
                     const float s = rgb[c] / 255.0f;
@@ -266,13 +270,13 @@ private:
         std::vector<float>& g = masks[byte];
         if (!g.empty()) return g;
         const vornelt::GlyphCell cell = vornelt::glyphCell(byte);
-        g.resize(static_cast<size_t>(columns * rows));
+        g.resize(pixelIndex(0, rows, columns));
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
                 // The pixel's centre, as a fraction of the quad from its left and lower edges.
                 const double fx = (column + 0.5) / metrics.width;
                 const double fy = (rows - row - 0.5) / metrics.height;
-                g[static_cast<size_t>(row * columns + column)] = glyphSheet.alpha(
+                g[pixelIndex(column, row, columns)] = glyphSheet.alpha(
                     cell.s0 + fx * (cell.s1 - cell.s0), cell.t0 + fy * (cell.t1 - cell.t0));
             }
         }
