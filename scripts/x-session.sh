@@ -122,6 +122,20 @@
 #                                 row by row; fails, saying so on stderr, unless there are
 #                                 COUNT of them
 #   vt_ocr FILE WxH+X+Y [PSM]     text in a rectangle, lower case, letters, digits and "/"
+#                                 (text recognition: may misread; the program's own text is
+#                                 judged with the checks below)
+# The program's text, judged glyph by glyph (the text probe, tests/e2e/text_probe.cpp:
+# TOOLS e2e_text_probe); each check judges a new screenshot of the window VT_WIN
+#   vt_text_probe PROBE           the text probe the checks below use
+#   vt_message_shows TEXT         the message line shows TEXT, every glyph of it
+#   vt_message_refused TEXT       the last screenshot's (VT_SHOT) message line does not show
+#                                 TEXT, a near miss of what it shows (the probe could look)
+#   vt_help_shows, vt_help_gone   every line of the help screen shows, or none
+#   vt_frame_rate_shows OFFSET MIN
+#                                 the frame counter OFFSET px left of the right edge shows
+#                                 "NNN Frame/Sec" with a rate of MIN or more
+#   vt_text_judge FILE COMMAND... the probe's judgement of FILE (message TEXT, help, rate
+#                                 OFFSET); sets VT_TEXT_READ; 0 shows, 1 not, 2 could not look
 # Reporting
 #   vt_note TEXT...               a progress line on stdout
 #   vt_fail TEXT...               print FAIL, then what the session saw (vt_report), exit 1
@@ -166,8 +180,8 @@
 # and the screenshots), VT_PID, VT_WIN, VT_STATUS, VT_SHOT, VT_SHOTS, VT_SEEN,
 # VT_QUIT_SECONDS, VT_CLOCK_FILE, VT_SCREEN_W, VT_SCREEN_H, VT_WIN_X, VT_WIN_Y, VT_WIN_W,
 # VT_WIN_H, VT_POINTER_X, VT_POINTER_Y, the figures of vt_figures, VT_WM_PID, VT_WM_HOME
-# (openbox's process and folder), VT_WAIT_ERROR as above; VT_WRAPPER and
-# VT_KEEP_LOGS (set by the caller: never remove the logs).
+# (openbox's process and folder), VT_WAIT_ERROR, VT_TEXT_PROBE, VT_TEXT_READ as above;
+# VT_WRAPPER and VT_KEEP_LOGS (set by the caller: never remove the logs).
 
 VT_DIR=""
 VT_LOGS=""
@@ -1058,4 +1072,63 @@ vt_service_stop() {
     wait "$VT_SERVICE_PID" 2>/dev/null || true
   fi
   VT_SERVICE_PID=""
+}
+
+# --- The program's text, judged glyph by glyph. The text probe (tests/e2e/text_probe.cpp,
+# built from the program's headers) lays the expected text out as the program does, with
+# the glyph sheet the program reads (font.bmp in its working folder), and judges every
+# glyph cell of the window in a screenshot: the text shows when each cell's own glyph fits
+# the pixels there and explains them better than any other glyph of the sheet. The cloud
+# behind a letter only adds light, so a star never makes the right text misread, and one
+# wrong glyph is enough to fail.
+
+VT_TEXT_PROBE=""  # the text probe's file, named by vt_text_probe
+VT_TEXT_READ=""   # what the probe read in the last judgement
+
+vt_text_probe() {
+  [[ -x $1 ]] || vt_fail "no text probe at $1"
+  VT_TEXT_PROBE=$1
+}
+
+# The probe's judgement of the window VT_WIN in FILE; sets VT_TEXT_READ and VT_SEEN.
+# Returns 0 when the text shows, 1 when it does not, 2 when the probe could not look (no
+# program, no glyph sheet, an unreadable screenshot).
+vt_text_judge() {
+  local file=$1 geometry status=0
+  shift
+  [[ -n $VT_TEXT_PROBE ]] || vt_fail "vt_text_judge without a text probe (vt_text_probe PROBE)"
+  if ! vt_alive; then
+    VT_SEEN="the program has ended: no glyph sheet to judge with"
+    return 2
+  fi
+  vt_window_geometry
+  geometry="${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}"
+  VT_TEXT_READ=$("$VT_TEXT_PROBE" "$file" "$geometry" "/proc/$VT_PID/cwd/font.bmp" "$@" 2>&1) || status=$?
+  VT_SEEN="${VT_TEXT_READ:-the probe printed nothing} (window $geometry of $file)"
+  return "$status"
+}
+
+# Checks (for vt_row and vt_poll; each puts what the probe read into VT_SEEN). Each but
+# vt_message_refused judges a new screenshot.
+vt_message_shows() { vt_next_shot && vt_text_judge "$VT_SHOT" message "$1"; }
+# The last screenshot's message line does not show TEXT (a near miss of what it shows),
+# and the probe could look.
+vt_message_refused() {
+  local status=0
+  vt_text_judge "$VT_SHOT" message "$1" || status=$?
+  VT_SEEN="\"$1\" refused: $VT_SEEN"
+  (( status == 1 ))
+}
+vt_help_shows() { vt_next_shot && vt_text_judge "$VT_SHOT" help; }
+vt_help_gone() {
+  local status=0
+  vt_next_shot
+  vt_text_judge "$VT_SHOT" help || status=$?
+  (( status == 1 )) && [[ $VT_TEXT_READ == "help: 0 of "* ]]
+}
+# The frame counter OFFSET px left of the window's right edge shows a rate of at least MIN.
+vt_frame_rate_shows() {
+  vt_next_shot
+  vt_text_judge "$VT_SHOT" rate "$1" || return 1
+  [[ $VT_TEXT_READ =~ rate\ ([0-9]+)$ ]] && (( BASH_REMATCH[1] >= $2 ))
 }

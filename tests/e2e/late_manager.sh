@@ -13,10 +13,12 @@
 #     left on the root (a kiosk whose manager crashed): the program still starts, full
 #     screen on the bare server with the first message; Escape as above.
 # Openbox is judged only once it manages the screen (its check window on the root).
-# Usage: late_manager.sh PROGRAM   (on a 1920 x 1080 screen)
+# Usage: late_manager.sh PROGRAM TEXT_PROBE   (on a 1920 x 1080 screen)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1
+vt_text_probe "$2"
+first_message="Press ? key for Help Screen"
 
 vt_screen_size
 vt_figures
@@ -34,14 +36,6 @@ bare_size() {  # W H: the window's size on the bare server, before the manager
   vt_window_geometry
   VT_SEEN="window ${VT_WIN_W}x${VT_WIN_H}+${VT_WIN_X}+${VT_WIN_Y}"
   [[ "$VT_WIN_W x $VT_WIN_H" == "$1 x $2" ]]
-}
-first_message() {  # the message line at the window's top left
-  vt_window_geometry
-  vt_next_shot
-  local text
-  text=$(vt_ocr "$VT_SHOT" "420x32+$VT_WIN_X+$VT_WIN_Y" | tr -d '\n')
-  VT_SEEN="read \"$text\" at the window's top left ($VT_SHOT)"
-  [[ "$text" == *press*key*help*screen* ]]
 }
 stale_check() {  # the root names a check window that no longer exists
   local check id
@@ -87,7 +81,7 @@ start_bare "full screen"
 vt_row "full screen: the screen's size on the bare server" 30 bare_size "$VT_SCREEN_W" "$VT_SCREEN_H"
 vt_start_openbox
 vt_row "full screen: openbox came: full screen, with the focus" 30 full_screen_focused
-vt_row "full screen: the first message" 20 first_message
+vt_row "full screen: the first message" 20 vt_message_shows "$first_message"
 end_run "full screen"
 
 start_bare "\"f\" first"
@@ -95,7 +89,7 @@ vt_key f
 vt_row "\"f\" first: the windowed size on the bare server" 30 bare_size "$VT_WINDOWED_SIZE" "$VT_WINDOWED_SIZE"
 vt_start_openbox
 vt_row "\"f\" first: openbox came: a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window, with the focus" 30 windowed_focused
-vt_row "\"f\" first: the first message at the window's top left" 20 first_message
+vt_row "\"f\" first: the first message at the window's top left" 20 vt_message_shows "$first_message"
 vt_key f
 vt_row "\"f\" first, \"f\" under the late manager: full screen, with the focus" 30 full_screen_focused
 vt_key f
@@ -110,7 +104,7 @@ vt_start "$program"
 vt_wait_window 60
 vt_clock 1 1
 vt_row "manager gone: the screen's size on the bare server" 30 bare_size "$VT_SCREEN_W" "$VT_SCREEN_H"
-vt_row "manager gone: the first message" 20 first_message
+vt_row "manager gone: the first message" 20 vt_message_shows "$first_message"
 end_run "manager gone"
 
 vt_note "$(( SECONDS - VT_ROWS_START )) s from start to end"

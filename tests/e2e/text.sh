@@ -1,34 +1,19 @@
 #!/usr/bin/env bash
 # Text a user reads: the first message, the help screen that "?" toggles, the
 # confirmations of a few keys on the message line and the frame counter at the top
-# right, read back from screenshots by text recognition. Recognised text is compared in
-# lower case with everything but letters, digits and "/" dropped.
+# right. Each is judged glyph by glyph in screenshots against what the program draws
+# (the text probe, vt_message_shows and friends of the session library): the whole text,
+# every glyph, and a near miss of it refused on the same screenshot.
+# Usage: text.sh PROGRAM TEXT_PROBE
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1
 if [[ ! -f "$(dirname "$program")/font.bmp" ]]; then
   echo "SKIP: no font.bmp beside $program"; exit 77
 fi
+vt_text_probe "$2"
 
-message_line=420x32+0+0      # from x = 10, glyph rows 5..24
-rate_corner=140x32+884+0     # "NN Frame/Sec", 120 pixels from the right edge
-help_block=560x620+0+50      # 31 lines below 9% of the height
-
-# Checks that the text read in GEOM of a screenshot contains every FRAGMENT (and, with
-# $want_re set, matches that regular expression); leaves what it read in $text.
-# Usage: reads GEOM FRAGMENT... FILE
-reads() {
-  local geom=$1 file=${*: -1} f
-  text=$(vt_ocr "$file" "$geom" | tr -d '\n')
-  VT_SEEN="read \"$text\" in $geom"
-  for f in "${@:2:$#-2}"; do [[ "$text" == *"$f"* ]] || return 1; done
-  [[ -z "${want_re:-}" || "$text" =~ $want_re ]]
-}
-help_gone() {
-  text=$(vt_ocr "$1" "$help_block" | tr -d '\n')
-  VT_SEEN="read \"$text\" in $help_block"
-  [[ "$text" != *specialcontrols* && "$text" != *toquit* ]]
-}
+rate_offset=120  # px from the window's right edge to the frame counter ("NNN Frame/Sec")
 
 # The program's clock is held at 1 s: the first message (shown for three seconds from
 # start-up) stays up however long the screenshots take, and the sliding title is below it.
@@ -38,38 +23,39 @@ vt_wait_window
 vt_clock 1 1
 
 # Shown for three seconds from start-up; the sliding title crosses the line at first.
-vt_poll_shot 10 "first message" reads "$message_line" press key help screen
+vt_poll 10 "first message" vt_message_shows "Press ? key for Help Screen"
+# One glyph off, on the same screenshot: the judge tells them apart.
+vt_poll 0 "first message, not a near miss of it" vt_message_refused "Press ? key for Help Screan"
 
 # Then on to 9 s, where the title has slid off the bottom edge and no longer crosses the
 # help screen's lines, and "o" (restarting the cycle) takes the cloud away from behind
 # the text: with the clock held, the cycle stays in its empty start.
 vt_clock 1 9
 vt_key o
-vt_poll_shot 20 "confirmation of \"o\"" reads "$message_line" option bigbang
+vt_poll 20 "confirmation of \"o\"" vt_message_shows "Option 1/1: Big Bang"
+vt_poll 0 "confirmation of \"o\", not the other option's" vt_message_refused "Option 0/1: Quenrel"
 vt_key question
-vt_poll_shot 20 "help screen" reads "$help_block" specialcontrols standardcontrols toquit toreturn
+vt_poll 20 "help screen" vt_help_shows
 vt_key question
-vt_poll_shot 20 "help screen hidden again after the second \"?\"" help_gone
+vt_poll 20 "help screen hidden again after the second \"?\"" vt_help_gone
 
-# Key, then fragments of its confirmation on the message line.
-while read -r key fragments; do
+# Key, then its confirmation on the message line.
+while read -r key text; do
   vt_key "$key"
-  # shellcheck disable=SC2086
-  vt_poll_shot 20 "confirmation of \"$key\"" reads "$message_line" $fragments
+  vt_poll 20 "confirmation of \"$key\"" vt_message_shows "$text"
 done <<'KEYS'
-c frame/secondclockon
-p pausemotion
-o option quenrel
+c Frame/Second Clock On
+p Pause Motion
+o Option 0/1: Quenrel
 KEYS
 
-# The frame counter stays on: "NN Frame/Sec" at the top right. It counts the frames of
+# The frame counter stays on: "NNN Frame/Sec" at the top right. It counts the frames of
 # one second of the program's clock, so that clock runs at a fifth of real time through
-# the next two marks: even a program drawing 2 frames a second of real time (a sanitizer
-# build on a loaded machine) then shows at least two digits, which text recognition
-# reads (a lone digit before "Frame/Sec" it drops). A fast one shows four digits, and
-# the line then runs one glyph past the right edge: "NNNN Frame/Se".
+# the next two marks: even a program drawing a frame a second of real time (a sanitizer
+# build on a loaded machine) then counts some. A fast one shows four digits, and the line
+# then runs one glyph past the right edge: "NNNN Frame/Se", judged as far as it shows.
 vt_clock 0.2 11
-want_re='[0-9][0-9]+frame/se' vt_poll_shot 30 "frame counter" reads "$rate_corner" frame/se
+vt_poll 30 "frame counter" vt_frame_rate_shows "$rate_offset" 1
 
 vt_quit_and_check
 echo "PASS"

@@ -14,10 +14,12 @@
 # printed with the figures it saw, and the test fails at the end if any row did. Under a
 # window manager the window is shown at its created size first and made full screen
 # later, so the pointer rows are the ones a warp made too early fails.
-# Usage: window_manager.sh PROGRAM CURSOR_PROBE   (on a 1920 x 1080 screen openbox manages)
+# Usage: window_manager.sh PROGRAM CURSOR_PROBE TEXT_PROBE   (on a 1920 x 1080 screen openbox
+# manages)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1 cursor_probe=$2
+vt_text_probe "$3"
 
 [[ -x "$cursor_probe" ]] || vt_fail "no cursor probe at $cursor_probe"
 vt_screen_size
@@ -53,27 +55,6 @@ cursor() {  # shown|hidden: the cursor over the window
   if [[ $1 == shown ]]; then (( visible >= 20 )); else (( visible == 0 )); fi
 }
 
-reads() {  # FRAGMENT...: the message line at the window's top left reads them all
-  vt_window_geometry
-  vt_next_shot
-  local text f
-  text=$(vt_ocr "$VT_SHOT" "420x32+$VT_WIN_X+$VT_WIN_Y" | tr -d '\n')
-  VT_SEEN="read \"$text\" at the window's top left ($VT_SHOT)"
-  for f in "$@"; do [[ "$text" == *"$f"* ]] || return 1; done
-}
-# reads_most NEED WORD...: the message line at the window's top left reads at least NEED of
-# the words (for a message over the cloud, where a star behind a letter can spoil any one
-# word: "cantrol", "nanual").
-reads_most() {
-  local need=$1 text f found=0
-  shift
-  vt_window_geometry
-  vt_next_shot
-  text=$(vt_ocr "$VT_SHOT" "420x32+$VT_WIN_X+$VT_WIN_Y" | tr -d '\n')
-  for f in "$@"; do [[ "$text" != *"$f"* ]] || found=$(( found + 1 )); done
-  VT_SEEN="read \"$text\" at the window's top left, $found of $# words ($VT_SHOT)"
-  (( found >= need ))
-}
 # The bright pixels (above 20% grey) of the window below its message line: their
 # fraction and their centre relative to the window's centre, in pixels. Prints
 # "fraction dx dy" (a black window: "0 0 0"); fails when the screenshot cannot be read.
@@ -151,16 +132,19 @@ vt_clock 1 1
 vt_row "start-up: full screen" 30 vt_wm_full_screen
 vt_row "start-up: the compositor hint on" 10 compositor_hint on
 vt_row "start-up: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 vt_pointer_at_reference
-vt_row "start-up: the first message" 20 reads press key help screen
+vt_row "start-up: the first message" 20 vt_message_shows "Press ? key for Help Screen"
 
 vt_clock 1 9
 vt_row "full screen at 9 s: the cloud centred" 30 cloud_centred
 still=$VT_SHOT
 
 vt_key v
-# "Camera 2: Manual Mouse/Arrow Key Control": the stars behind it can spoil a word or two.
-vt_row "\"v\": the manual camera's confirmation" 20 reads_most 4 camera manual mouse arrow key control
+# Over the cloud: the stars behind the letters add light, which the judge allows for, and
+# the misread a text recognition once made of it is refused on the same screenshot.
+camera="Camera 2: Manual Mouse/Arrow Key Control"
+vt_row "\"v\": the manual camera's confirmation" 20 vt_message_shows "$camera"
 before=$VT_SHOT
+vt_row "\"v\": not a near miss of it" 0 vt_message_refused "${camera/Control/Cantrol}"
 vt_row "\"v\": the view stands still before the nudge" 0 unchanged "$still" "$before"
 xdotool mousemove_relative -- 40 0
 vt_row "\"v\", mouse moved 40 px right: the view turns, the pointer comes back" 20 \
@@ -174,7 +158,7 @@ vt_row "\"f\": the compositor hint gone" 10 compositor_hint absent
 vt_window_geometry
 xdotool mousemove $(( VT_WIN_X + VT_WIN_W / 2 )) $(( VT_WIN_Y + VT_WIN_H / 2 ))
 vt_row "\"f\": the cursor shown" 20 cursor shown
-vt_row "\"f\": the message at the window's top left" 20 reads_most 4 camera manual mouse arrow key control
+vt_row "\"f\": the message at the window's top left" 20 vt_message_shows "$camera"
 vt_row "\"f\": the cloud centred, as in full screen (not black, not stretched)" 30 \
   as_in_full_screen "$still"
 
