@@ -18,13 +18,15 @@
 # is read: the processor's use and the time to the end are measured in real seconds, and
 # the fade-out after Escape is timed on the program's clock, so a clock held or run at
 # another rate there would only blur them. The counter counts the frames of one second
-# of the program's clock, and text recognition drops a lone digit, so the clock runs at
-# a fifth of real time while it is read: a slow build on a loaded machine then still
-# shows two digits.
-# Usage: minimised.sh PROGRAM SAVER_PROBE INHIBIT_SERVICE   (on a 1024 x 768 screen openbox manages)
+# of the program's clock, and the row asks for ten or more (the counter counting, judged
+# glyph by glyph by the text probe), so the clock runs at a fifth of real time while it
+# is read: a slow build on a loaded machine then still shows two digits.
+# Usage: minimised.sh PROGRAM SAVER_PROBE INHIBIT_SERVICE TEXT_PROBE   (on a 1024 x 768 screen openbox manages)
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1 saver_probe=$2 service=$3
+vt_text_probe "$4"
+rate_offset=120  # px from the window's right edge to the frame counter ("NNN Frame/Sec")
 
 [[ -x "$saver_probe" ]] || vt_fail "no saver probe at $saver_probe"
 [[ -x "$service" ]] || vt_fail "no inhibit service at $service"
@@ -91,13 +93,6 @@ differs_from() {  # FIRST FILE: the picture moved since FIRST
   VT_SEEN="${d%.*} pixels changed since $1"
   (( ${d%.*} > 500 ))
 }
-counter_reads() {  # FILE: "NN Frame/Sec" (two digits or more) at the top right
-  local text
-  text=$(vt_ocr "$1" "140x32+$(( VT_SCREEN_W - 140 ))+0" | tr -d '\n')
-  VT_SEEN="read \"$text\" at the top right"
-  [[ "$text" =~ [0-9][0-9]+frame/se ]]
-}
-
 vt_bus_start
 vt_service_start "$service" answer "$service_log"
 
@@ -147,7 +142,7 @@ restored=$cores
 vt_note "restored: $restored cores over 5 s"
 vt_clock 0.2
 vt_key c
-vt_poll_shot 60 "the frame counter counting" counter_reads
+vt_poll 60 "the frame counter counting" vt_frame_rate_shows "$rate_offset" 10
 vt_clock 1
 
 # Escape, and minimised at once during the fade-out: status 0 about 2 s after the key,
