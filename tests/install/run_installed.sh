@@ -48,22 +48,27 @@ cmp -s "$cwd/font.bmp" "$sheet" || vt_fail "the installed glyph sheet $cwd/font.
 first_message="Press ? key for Help Screen"
 blank_line=$(printf '%*s' ${#first_message} '')
 wanted=("$first_message")
+last_text=""  # the probe's reading of the line's last text that did not show, and where
 message_legible() {
-  local text status seen=""
+  local text status seen="" reading=""
   vt_next_shot
   for text in "${wanted[@]}"; do
     status=0
     vt_text_judge "$VT_SHOT" message "$text" || status=$?
     ((status == 0)) && return 0
     ((status == 1)) || vt_fail "the text probe could not look: $VT_SEEN"
-    seen+="\"$text\": $VT_SEEN; "
+    seen+="\"$text\": $VT_TEXT_READ; "
+    reading=${reading:-$VT_TEXT_READ}
   done
   if vt_text_judge "$VT_SHOT" message "$blank_line"; then
     vt_key p
     wanted=("$first_message" "Pause Motion" "Continue Motion")
     seen+="message line empty: p pressed"
+  else
+    last_text="$reading in $VT_SHOT"
+    seen+="a text on the line"
   fi
-  VT_SEEN=$seen
+  VT_SEEN="$seen; last text not shown: ${last_text:-none}"
   return 1
 }
 vt_poll 60 "legible message" message_legible
