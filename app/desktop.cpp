@@ -9,9 +9,8 @@
 
 #include <cstdint>
 
-#include "app/identity.h"
+#include "app/class_and_icon.h"
 #include "app/inhibit.h"
-#include "app/window.h"
 #include "app/window_manager.h"
 #include "base/clock.h"
 #include "base/window_state.h"
@@ -23,10 +22,6 @@ namespace {
 // What the program knows of the X side of the desktop, one part for each thing it keeps
 // track of. Written by the functions of this file only.
 struct DesktopState {
-    struct Connection {
-        Display* display = nullptr;  // the toolkit's connection, once attached
-        ::Window window = 0;         // the toolkit's window, once attached
-    } connection;
     struct Saver {
         bool offered = false;  // MIT-SCREEN-SAVER 1.1 or later: the saver can be suspended
         bool held = false;     // this program holds the X server's saver off
@@ -44,24 +39,23 @@ struct DesktopState {
 };
 DesktopState desktop;
 
-DesktopState::Connection& connection = desktop.connection;
+// The toolkit's X connection, as the window manager's side keeps it (attachWindowManager).
+const XConnection& connection = xConnection();
 DesktopState::Saver& saver = desktop.saver;
 
-bool attached() { return connection.display != nullptr && connection.window != 0; }
-
 // The X server's own saver can be suspended from MIT-SCREEN-SAVER 1.1 on.
-bool canSuspendSaver() {
+bool canSuspendSaver(Display* display) {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    return XScreenSaverQueryExtension(connection.display, &eventBase, &errorBase) != 0 &&
-           XScreenSaverQueryVersion(connection.display, &major, &minor) != 0 &&
+    return XScreenSaverQueryExtension(display, &eventBase, &errorBase) != 0 &&
+           XScreenSaverQueryVersion(display, &major, &minor) != 0 &&
            (major > 1 || (major == 1 && minor >= 1));
 }
 
 // Monitors are listed from RandR 1.5 on.
-bool canListMonitors() {
+bool canListMonitors(Display* display) {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    return XRRQueryExtension(connection.display, &eventBase, &errorBase) != 0 &&
-           XRRQueryVersion(connection.display, &major, &minor) != 0 &&
+    return XRRQueryExtension(display, &eventBase, &errorBase) != 0 &&
+           XRRQueryVersion(display, &major, &minor) != 0 &&
            (major > 1 || (major == 1 && minor >= 5));
 }
 
@@ -118,20 +112,19 @@ void pumpWhileHidden(int /*unused*/) {
 }  // namespace
 
 void attachDesktop() {
-    connection.display = glXGetCurrentDisplay();
-    connection.window = glXGetCurrentDrawable();
-    if (connection.display == nullptr) return;
-    ensureWindowIdentity(connection.display, connection.window);
-    setInhibitorWindow(static_cast<std::uint32_t>(connection.window));
-    saver.offered = canSuspendSaver();
-    desktop.monitors.offered = canListMonitors();
-    desktop.compositor.bypass = XInternAtom(connection.display, "_NET_WM_BYPASS_COMPOSITOR", False);
-    attachWindowManager(connection.display, connection.window);
+    Display* const display = glXGetCurrentDisplay();
+    const ::Window window = glXGetCurrentDrawable();
+    if (display == nullptr) return;
+    ensureClassAndIcon(display, window);
+    setInhibitorWindow(static_cast<std::uint32_t>(window));
+    saver.offered = canSuspendSaver(display);
+    desktop.monitors.offered = canListMonitors(display);
+    desktop.compositor.bypass = XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False);
+    attachWindowManager(display, window);
 }
 
 void setFullScreenManners() {
-    if (!attached()) return;
-    askForWindowState();
+    if (!connection.attached()) return;
     const int hold = holdWanted(fullScreen, windowShown);
     holdSaver(hold);
     markBypassCompositor(fullScreen);
@@ -140,7 +133,7 @@ void setFullScreenManners() {
 }
 
 void setWindowSeenManners() {
-    if (!attached()) return;
+    if (!connection.attached()) return;
     const int hold = holdWanted(fullScreen, windowShown);
     holdSaver(hold);
     XFlush(connection.display);
@@ -157,8 +150,8 @@ int fullScreenSizes(ScreenSize* sizes, int capacity) {
     int count = 1;
     if (connection.display == nullptr || !desktop.monitors.offered) return count;
     int monitorCount = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(
-        connection.display, DefaultRootWindow(connection.display), True, &monitorCount);
+    XRRMonitorInfo* monitors =
+        XRRGetMonitors(connection.display, connection.root, True, &monitorCount);
     if (monitors == nullptr) return count;
     for (int i = 0; i < monitorCount && count < capacity; ++i)
         sizes[count++] = {monitors[i].width, monitors[i].height};

@@ -3,26 +3,27 @@
 // suspended and reset every saverBeatMs, and the desktop's inhibitor asked: inhibit.h);
 // while it is full screen
 // compositing window managers are told they may pass its frames straight through; the
-// sizes a full-screen window can take (the screen's and each monitor's). The window
-// manager's side (the toolkit's start, the window's first map, how each state is asked
-// for, a manager that comes later or replaces another) is window_manager.h's. Without
-// attachDesktop (the tests that drive the window's functions on their own) nothing here
-// touches the X server.
+// sizes a full-screen window can take (the screen's and each monitor's). The X connection
+// and the window manager's side (the toolkit's start, the window's first map, how each
+// state is asked for, a manager that comes later or replaces another) are
+// window_manager.h's. Without attachDesktop (the tests that drive the window's functions
+// on their own) nothing here touches the X server.
 #pragma once
 
 namespace vornelt {
 
-// Remembers the toolkit's X display and window, asks once what its server offers (the
-// saver extension, RandR monitors) and attaches the window manager's side; call once,
-// after the window is created, with its GL context current.
+// Takes the toolkit's X display and window from the current GL context, asks once what
+// its server offers (the saver extension, RandR monitors) and attaches the window
+// manager's side, which keeps them (attachWindowManager); call once, after the window is
+// created, with its GL context current.
 void attachDesktop();
 
 // The full-screen manners for the state asked (fullScreen, base/window_state.h): on (the
 // saver held off while the window can be seen, _NET_WM_BYPASS_COMPOSITOR = 1 on the
 // window) or off (both released, the property removed); the state itself is asked for
-// off the toolkit's route (askForWindowState, window_manager.h).
+// before (askForWindowState, window_manager.h).
 void setFullScreenManners();
-// The manners for the window seen or not (windowShown, app/window.h). A hidden window
+// The manners for the window seen or not (windowShown, base/window_state.h). A hidden window
 // holds nothing off: the X server's saver and the inhibitor are released, and held again
 // once the window is shown full screen (holdWanted). While hidden, a timer moves the
 // inhibitor's messages along every hiddenBusPumpMs for as long as any are under way, at
