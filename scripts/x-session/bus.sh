@@ -10,10 +10,13 @@
 #                                 and VT_BUS_DIR. The caller ends it with vt_bus_stop (in its
 #                                 own EXIT trap, set before vt_start)
 #   vt_bus_stop                   end the private bus, if one runs, and remove its folder
-#   vt_service_start SERVICE MODE WHERE
+#   vt_service_start SERVICE MODE WHERE [SERVES]
 #                                 the stand-in bus service (tests/e2e/inhibit_service.cpp) as
-#                                 "SERVICE MODE WHERE", its stdout in WHERE.out and its stderr
-#                                 in WHERE.err; returns once it is ready: the inhibit service
+#                                 "SERVICE MODE WHERE [SERVES]" (SERVES: the names the inhibit
+#                                 service owns, screen-saver when not given, e.g.
+#                                 screen-saver:error,session-manager), its stdout in
+#                                 WHERE.out and its stderr in WHERE.err; returns once it is
+#                                 ready: the inhibit service
 #                                 (answer, error, silent) on the private bus (vt_bus_start) has
 #                                 written "ready" to its log WHERE; the mute bus's socket or
 #                                 the stuck bus's socket or port file is at WHERE. Sets
@@ -79,7 +82,7 @@ vt_saver_on() { vt_saver "$1"; [[ "$VT_SAVER_STATE" == on ]]; }
 VT_SERVICE_PID=""
 
 vt_service_start() {
-  local service=$1 mode=$2 where=$3 ready
+  local service=$1 mode=$2 where=$3 serves=("${@:4}") ready
   [[ -x "$service" ]] || vt_fail "no inhibit service at $service"
   case $mode in
     answer | error | silent)
@@ -89,7 +92,7 @@ vt_service_start() {
     full-unix | full-tcp) ready=(test -e "$where") ;;
     *) vt_fail "vt_service_start: no mode $mode" ;;
   esac
-  DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" "$mode" "$where" >"$where.out" 2>"$where.err" &
+  DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" "$mode" "$where" "${serves[@]}" >"$where.out" 2>"$where.err" &
   VT_SERVICE_PID=$!
   if ! vt_wait_for 30 "the stand-in service ($mode) was ready at $where" "$VT_SERVICE_PID" "${ready[@]}"; then
     cat "$where.err" >&2

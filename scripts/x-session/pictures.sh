@@ -26,9 +26,6 @@
 #                                 OPERATORs (e.g. -threshold 20% -scale 1x100!), one a line,
 #                                 row by row; fails, saying so on stderr, unless there are
 #                                 COUNT of them
-#   vt_ocr FILE WxH+X+Y [PSM]     text in a rectangle, lower case, letters, digits and "/"
-#                                 (text recognition: may misread; the program's own text is
-#                                 judged with the checks below)
 # The program's text, judged glyph by glyph (the text probe, tests/e2e/text_probe.cpp:
 # TOOLS e2e_text_probe); each check judges a new screenshot of the window VT_WIN
 #   vt_text_probe PROBE           the text probe the checks below use
@@ -95,14 +92,6 @@ vt_gray_levels() {
     return 1
   fi
   echo "$levels"
-}
-
-vt_ocr() {
-  local img=$1 geom=$2 tmp
-  tmp=$(mktemp /tmp/vornelt-ocr.XXXXXX.png)
-  convert "$img" -crop "$geom" +repage -colorspace Gray -resize 400% -negate -depth 8 "$tmp"
-  tesseract "$tmp" - --psm "${3:-6}" 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -cd 'a-z0-9/\n'
-  rm -f "$tmp"
 }
 
 vt_wait_shot() {
