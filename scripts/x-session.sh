@@ -179,8 +179,10 @@
 #                                 the stand-in bus service (tests/e2e/inhibit_service.cpp) as
 #                                 "SERVICE MODE WHERE", its stdout in WHERE.out and its stderr
 #                                 in WHERE.err; returns once it is ready: the inhibit service
-#                                 (answer, error, silent) on the private bus (vt_bus_start) has
-#                                 written "ready" to its log WHERE; the mute bus's socket or
+#                                 (answer, error, silent) on the private bus (vt_bus_start), or
+#                                 the stand-in logind (logind) on the bus DBUS_SYSTEM_BUS_ADDRESS
+#                                 names (a second private one), has written "ready" to its log
+#                                 WHERE; the mute bus's socket or
 #                                 the stuck bus's socket or port file is at WHERE. Sets
 #                                 VT_SERVICE_PID; the caller ends it with vt_service_stop
 #   vt_service_stop               end the service, if one runs
@@ -1093,6 +1095,9 @@ vt_service_start() {
   case $mode in
     answer | error | silent)
       [[ -n "$VT_BUS_ADDRESS" ]] || vt_fail "vt_service_start $mode without a private bus (vt_bus_start)"
+      ready=(vt_service_ready "$where") ;;
+    logind)
+      [[ -n "${DBUS_SYSTEM_BUS_ADDRESS:-}" ]] || vt_fail "vt_service_start logind without DBUS_SYSTEM_BUS_ADDRESS (a private bus)"
       ready=(vt_service_ready "$where") ;;
     mute-bus) ready=(test -S "$where") ;;
     full-unix | full-tcp) ready=(test -e "$where") ;;

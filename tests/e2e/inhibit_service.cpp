@@ -10,6 +10,13 @@
 //     In mode "error" the two methods are answered with org.freedesktop.DBus.Error.Failed
 //     (the lines end in "-> error"), in mode "silent" never (they end in "-> no reply").
 //     "ready" is the first line, written once the name is owned.
+//   inhibit_service logind LOG
+//     A stand-in logind for xscreensaver's helper (xscreensaver-systemd), which ends
+//     unless the system bus has one: on the bus of DBUS_SYSTEM_BUS_ADDRESS it owns
+//     org.freedesktop.login1 and serves Inhibit(s what, s who, s why, s mode) -> h fd at
+//     /org/freedesktop/login1, interface org.freedesktop.login1.Manager: the fd is the
+//     read end of a pipe whose write end it holds until it ends. Logged like the above
+//     ("Inhibit SENDER "WHAT" "WHO" "WHY" "MODE" -> fd"), other calls as "Other ...".
 //   inhibit_service mute-bus SOCKET_PATH
 //     No D-Bus at all: a unix socket at SOCKET_PATH that accepts connections and never
 //     reads or writes, a bus that never answers. The socket appears at SOCKET_PATH only
@@ -44,9 +51,19 @@
 
 namespace {
 
-const char* const kName = "org.freedesktop.ScreenSaver";
-const char* const kPath = "/org/freedesktop/ScreenSaver";
-const char* const kInterface = "org.freedesktop.ScreenSaver";
+// The bus, name, object and interface of a role, and its Inhibit's signature.
+struct Role {
+    DBusBusType bus;
+    const char* name;
+    const char* path;
+    const char* interface;
+    const char* inhibitSignature;
+};
+
+const Role kScreenSaver{DBUS_BUS_SESSION, "org.freedesktop.ScreenSaver",
+                        "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ss"};
+const Role kLogind{DBUS_BUS_SYSTEM, "org.freedesktop.login1", "/org/freedesktop/login1",
+                   "org.freedesktop.login1.Manager", "ssss"};
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -54,7 +71,7 @@ void onTerm(int) { stopRequested = 1; }
 
 // SIGTERM interrupts the blocking calls (no SA_RESTART), so the loops see the request.
 void catchTerm() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onTerm;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
@@ -63,10 +80,12 @@ void catchTerm() {
 enum class Mode { Answer, Error, Silent };
 
 struct Service {
+    const Role* role = &kScreenSaver;
     Mode mode = Mode::Answer;
     FILE* log = nullptr;
     dbus_uint32_t nextCookie = 1001;
     std::vector<DBusMessage*> unanswered;  // silent mode: held, never replied to
+    std::vector<int> heldPipes;            // logind: the write ends of the inhibitors' pipes
 };
 
 void logLine(FILE* log, const std::string& line) {
@@ -133,16 +152,32 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
     const char* interface = dbus_message_get_interface(message);
     const char* member = dbus_message_get_member(message);
     const std::string sender = orNone(dbus_message_get_sender(message));
-    const bool ours = path && interface && member && std::strcmp(path, kPath) == 0 &&
-                      std::strcmp(interface, kInterface) == 0;
-    if (ours && std::strcmp(member, "Inhibit") == 0 && dbus_message_has_signature(message, "ss")) {
-        const char* application = "";
-        const char* reason = "";
-        dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application, DBUS_TYPE_STRING,
-                              &reason, DBUS_TYPE_INVALID);
-        std::string line = "Inhibit " + sender + " " + quoted(application) + " " + quoted(reason);
+    const Role& role = *service.role;
+    const bool ours = path && interface && member && std::strcmp(path, role.path) == 0 &&
+                      std::strcmp(interface, role.interface) == 0;
+    if (ours && std::strcmp(member, "Inhibit") == 0 &&
+        dbus_message_has_signature(message, role.inhibitSignature)) {
+        std::string line = "Inhibit " + sender;
+        DBusMessageIter arguments;
+        dbus_message_iter_init(message, &arguments);
+        do {
+            const char* text = "";
+            dbus_message_iter_get_basic(&arguments, &text);
+            line += " " + quoted(text);
+        } while (dbus_message_iter_next(&arguments));
         DBusMessage* answer = nullptr;
-        if (service.mode == Mode::Answer) {
+        int ends[2];
+        if (&role == &kLogind && pipe(ends) == 0) {
+            // The caller holds the read end; the inhibitor lasts until either end closes.
+            line += " -> fd";
+            answer = dbus_message_new_method_return(message);
+            dbus_message_append_args(answer, DBUS_TYPE_UNIX_FD, &ends[0], DBUS_TYPE_INVALID);
+            close(ends[0]);
+            service.heldPipes.push_back(ends[1]);
+        } else if (&role == &kLogind) {
+            line += " -> no pipe: " + std::string(std::strerror(errno));
+            answer = dbus_message_new_error(message, DBUS_ERROR_FAILED, "no pipe");
+        } else if (service.mode == Mode::Answer) {
             const dbus_uint32_t cookie = service.nextCookie++;
             line += " -> " + std::to_string(cookie);
             answer = dbus_message_new_method_return(message);
@@ -165,12 +200,16 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
     return DBUS_HANDLER_RESULT_HANDLED;
 }
 
-int serve(Mode mode, const char* logPath) {
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-        std::fprintf(stderr, "inhibit_service: DBUS_SESSION_BUS_ADDRESS is not set\n");
+int serve(const Role& role, Mode mode, const char* logPath) {
+    const char* const addressVariable =
+        role.bus == DBUS_BUS_SYSTEM ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS";
+    if (!std::getenv(addressVariable)) {
+        // Never the machine's own bus.
+        std::fprintf(stderr, "inhibit_service: %s is not set\n", addressVariable);
         return 1;
     }
     Service service;
+    service.role = &role;
     service.mode = mode;
     service.log = std::fopen(logPath, "w");
     if (!service.log) {
@@ -180,15 +219,16 @@ int serve(Mode mode, const char* logPath) {
     }
     DBusError error;
     dbus_error_init(&error);
-    DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    DBusConnection* connection = dbus_bus_get_private(role.bus, &error);
     if (!connection) {
-        std::fprintf(stderr, "inhibit_service: no session bus: %s\n", error.message);
+        std::fprintf(stderr, "inhibit_service: no bus at %s: %s\n", addressVariable, error.message);
         return 1;
     }
     dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    const int owned = dbus_bus_request_name(connection, kName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
+    const int owned =
+        dbus_bus_request_name(connection, role.name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
     if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-        std::fprintf(stderr, "inhibit_service: %s not owned: %s\n", kName,
+        std::fprintf(stderr, "inhibit_service: %s not owned: %s\n", role.name,
                      dbus_error_is_set(&error) ? error.message : "the name is taken");
         return 1;
     }
@@ -204,6 +244,7 @@ int serve(Mode mode, const char* logPath) {
         }
     }
     for (DBusMessage* call : service.unanswered) dbus_message_unref(call);
+    for (int end : service.heldPipes) close(end);
     dbus_connection_close(connection);
     dbus_connection_unref(connection);
     std::fclose(service.log);
@@ -282,7 +323,7 @@ int stuckBus(bool tcp, const std::string& where) {
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr,
-                     "usage: inhibit_service answer|error|silent LOG\n"
+                     "usage: inhibit_service answer|error|silent|logind LOG\n"
                      "       inhibit_service mute-bus SOCKET_PATH\n"
                      "       inhibit_service full-unix SOCKET_PATH\n"
                      "       inhibit_service full-tcp PORT_FILE\n");
@@ -293,9 +334,10 @@ int main(int argc, char** argv) {
     if (mode == "mute-bus") return muteBus(argv[2]);
     if (mode == "full-unix") return stuckBus(false, argv[2]);
     if (mode == "full-tcp") return stuckBus(true, argv[2]);
-    if (mode == "answer") return serve(Mode::Answer, argv[2]);
-    if (mode == "error") return serve(Mode::Error, argv[2]);
-    if (mode == "silent") return serve(Mode::Silent, argv[2]);
+    if (mode == "answer") return serve(kScreenSaver, Mode::Answer, argv[2]);
+    if (mode == "error") return serve(kScreenSaver, Mode::Error, argv[2]);
+    if (mode == "silent") return serve(kScreenSaver, Mode::Silent, argv[2]);
+    if (mode == "logind") return serve(kLogind, Mode::Answer, argv[2]);
     std::fprintf(stderr, "inhibit_service: unknown mode %s\n", argv[1]);
     return 2;
 }
