@@ -71,7 +71,7 @@ void onTerm(int) { stopRequested = 1; }
 
 // SIGTERM interrupts the blocking calls (no SA_RESTART), so the loops see the request.
 void catchTerm() {
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = onTerm;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
