@@ -22,16 +22,18 @@
 # the pointer while the daemons count (input restarts the count). The screensaver's
 # state is read every half second with mate-screensaver-command --query, the session's
 # inhibitors with its GetInhibitors:
-#   full screen: the screensaver never active for 120 s (the delay and 60 s: the presence
-#   turned idle at 60 s and the screensaver came on at about 80 s without a hold);
-#   "f" (a window): no inhibitor of the program's; the screensaver active within 120 s;
+#   full screen: the program's inhibitor among the session's; the screensaver never
+#   active for 100 s (the delay and 40 s: without a hold it came on about 70 s after the
+#   last input);
+#   "f" (a window): no inhibitor of the program's; the screensaver active within 100 s
+#   (measured: 71 s);
 #   a key (the screensaver ends), Escape: status 0, nothing printed, no inhibitor left.
 # Usage: idle_mate.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
 program=$1
 delay=60   # s: mate-session's shortest idle-delay, a minute
-margin=60  # s
+margin=40  # s
 
 for tool in mate-session mate-screensaver mate-screensaver-command dbus-send; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
