@@ -7,10 +7,12 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 
-#include "app/identity.h"
+#include <cstdint>
+
+#include "app/class_and_icon.h"
 #include "app/inhibit.h"
-#include "app/window.h"
 #include "app/window_manager.h"
+#include "base/clock.h"
 #include "base/window_state.h"
 
 namespace vornelt {
@@ -20,13 +22,10 @@ namespace {
 // What the program knows of the X side of the desktop, one part for each thing it keeps
 // track of. Written by the functions of this file only.
 struct DesktopState {
-    struct Connection {
-        Display* display = nullptr;  // the toolkit's connection, once attached
-        ::Window window = 0;         // the toolkit's window, once attached
-    } connection;
     struct Saver {
-        bool offered = false;    // MIT-SCREEN-SAVER 1.1 or later: the saver can be suspended
-        bool suspended = false;  // this program has the X server's saver suspended
+        bool offered = false;  // MIT-SCREEN-SAVER 1.1 or later: the saver can be suspended
+        bool held = false;     // this program holds the X server's saver off
+        int lastResetMs = 0;   // ms on the frame clock (elapsedMs) of the last reset while held
     } saver;
     struct Monitors {
         bool offered = false;  // RandR 1.5 or later: the monitors can be listed
@@ -40,34 +39,44 @@ struct DesktopState {
 };
 DesktopState desktop;
 
-DesktopState::Connection& connection = desktop.connection;
+// The toolkit's X connection, as the window manager's side keeps it (attachWindowManager).
+const XConnection& connection = xConnection();
 DesktopState::Saver& saver = desktop.saver;
 
-bool attached() { return connection.display != nullptr && connection.window != 0; }
-
 // The X server's own saver can be suspended from MIT-SCREEN-SAVER 1.1 on.
-bool canSuspendSaver() {
+bool canSuspendSaver(Display* display) {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    return XScreenSaverQueryExtension(connection.display, &eventBase, &errorBase) != 0 &&
-           XScreenSaverQueryVersion(connection.display, &major, &minor) != 0 &&
+    return XScreenSaverQueryExtension(display, &eventBase, &errorBase) != 0 &&
+           XScreenSaverQueryVersion(display, &major, &minor) != 0 &&
            (major > 1 || (major == 1 && minor >= 1));
 }
 
 // Monitors are listed from RandR 1.5 on.
-bool canListMonitors() {
+bool canListMonitors(Display* display) {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    return XRRQueryExtension(connection.display, &eventBase, &errorBase) != 0 &&
-           XRRQueryVersion(connection.display, &major, &minor) != 0 &&
+    return XRRQueryExtension(display, &eventBase, &errorBase) != 0 &&
+           XRRQueryVersion(display, &major, &minor) != 0 &&
            (major > 1 || (major == 1 && minor >= 5));
 }
 
-// Suspending leaves a saver that is already on as it is (as after a time hidden): the
-// hold taken, the saver is also turned off, as input would.
-void suspendSaver(int suspend) {
-    if ((suspend != 0) == saver.suspended || !saver.offered) return;
-    XScreenSaverSuspend(connection.display, suspend != 0 ? True : False);
-    if (suspend != 0) XResetScreenSaver(connection.display);
-    saver.suspended = suspend != 0;
+// The X server's saver held off (1) or not (0): suspended, where the server offers that,
+// and reset now and every saverBeatMs while held (beatSaver). Suspending leaves a saver
+// that is already on as it is (as after a time hidden): the hold taken, the saver is also
+// turned off, as input would.
+void holdSaver(int hold) {
+    if ((hold != 0) == saver.held) return;
+    saver.held = hold != 0;
+    if (saver.offered) XScreenSaverSuspend(connection.display, saver.held ? True : False);
+    if (!saver.held) return;
+    XResetScreenSaver(connection.display);
+    saver.lastResetMs = elapsedMs;
+}
+
+void beatSaver() {
+    if (!saver.held || !saverBeatDue(elapsedMs, saver.lastResetMs)) return;
+    XResetScreenSaver(connection.display);
+    XFlush(connection.display);
+    saver.lastResetMs = elapsedMs;
 }
 
 // _NET_WM_BYPASS_COMPOSITOR: 1 asks a compositing manager to leave the window's frames
@@ -103,30 +112,30 @@ void pumpWhileHidden(int /*unused*/) {
 }  // namespace
 
 void attachDesktop() {
-    connection.display = glXGetCurrentDisplay();
-    connection.window = glXGetCurrentDrawable();
-    if (connection.display == nullptr) return;
-    ensureWindowIdentity(connection.display, connection.window);
-    saver.offered = canSuspendSaver();
-    desktop.monitors.offered = canListMonitors();
-    desktop.compositor.bypass = XInternAtom(connection.display, "_NET_WM_BYPASS_COMPOSITOR", False);
-    attachWindowManager(connection.display, connection.window);
+    Display* const display = glXGetCurrentDisplay();
+    const ::Window window = glXGetCurrentDrawable();
+    if (display == nullptr) return;
+    ensureClassAndIcon(display, window);
+    setInhibitorWindow(static_cast<std::uint32_t>(window));
+    saver.offered = canSuspendSaver(display);
+    desktop.monitors.offered = canListMonitors(display);
+    desktop.compositor.bypass = XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False);
+    attachWindowManager(display, window);
 }
 
 void setFullScreenManners() {
-    if (!attached()) return;
-    askForWindowState();
+    if (!connection.attached()) return;
     const int hold = holdWanted(fullScreen, windowShown);
-    suspendSaver(hold);
+    holdSaver(hold);
     markBypassCompositor(fullScreen);
     XFlush(connection.display);
     holdInhibitor(hold);
 }
 
 void setWindowSeenManners() {
-    if (!attached()) return;
+    if (!connection.attached()) return;
     const int hold = holdWanted(fullScreen, windowShown);
-    suspendSaver(hold);
+    holdSaver(hold);
     XFlush(connection.display);
     holdInhibitor(hold);
     if (windowShown == 0 && desktop.hiddenBusPump.left == 0 && inhibitorBusy()) {
@@ -141,8 +150,8 @@ int fullScreenSizes(ScreenSize* sizes, int capacity) {
     int count = 1;
     if (connection.display == nullptr || !desktop.monitors.offered) return count;
     int monitorCount = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(
-        connection.display, DefaultRootWindow(connection.display), True, &monitorCount);
+    XRRMonitorInfo* monitors =
+        XRRGetMonitors(connection.display, connection.root, True, &monitorCount);
     if (monitors == nullptr) return count;
     for (int i = 0; i < monitorCount && count < capacity; ++i)
         sizes[count++] = {monitors[i].width, monitors[i].height};
@@ -150,14 +159,20 @@ int fullScreenSizes(ScreenSize* sizes, int capacity) {
     return count;
 }
 
+bool saverBeatDue(int nowMs, int lastResetMs) {
+    const long long sinceMs = static_cast<long long>(nowMs) - lastResetMs;
+    return sinceMs < 0 || sinceMs >= saverBeatMs;
+}
+
 void pumpDesktop() {
     pumpInhibitor();
+    beatSaver();
     watchWindowManager();
 }
 
 void releaseDesktop() {
     if (connection.display != nullptr) {
-        suspendSaver(0);
+        holdSaver(0);
         XFlush(connection.display);
     }
     closeInhibitor();

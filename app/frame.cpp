@@ -8,7 +8,6 @@
 #include "app/hyperspace.h"
 #include "app/keyboard.h"
 #include "app/projection.h"
-#include "app/window.h"
 #include "base/clock.h"
 #include "base/identity.h"
 #include "base/quit.h"

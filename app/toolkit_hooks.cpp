@@ -4,7 +4,7 @@
 // unchanged and then does the program's part:
 // - XSetWMProperties (the toolkit's first call on the new window, before its other
 //   properties and the map): the window's class and icon, which a window manager reads
-//   at the first map (identity.h), and the note that the next map is the window's first;
+//   at the first map (class_and_icon.h), and the note that the next map is the window's first;
 // - XMapWindow: the first map seen through to its MapNotify, for which the toolkit waits
 //   without a time limit (awaitFirstMap, window_manager.h).
 // This file is one of the executable's own sources, not of the library the tests link,
@@ -17,7 +17,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "app/identity.h"
+#include "app/class_and_icon.h"
 #include "app/window_manager.h"
 #include "base/identity.h"
 
@@ -47,7 +47,7 @@ extern "C" void XSetWMProperties(Display* display, Window window, XTextProperty*
                                      XSizeHints*, XWMHints*, XClassHint*);
     xlibFunction<SetWMProperties>("XSetWMProperties")(display, window, windowName, iconName, argv,
                                                       argc, normalHints, wmHints, classHints);
-    vornelt::markWindowIdentity(display, window);
+    vornelt::markClassAndIcon(display, window);
     vornelt::noteWindowCreated(window);
 }
 

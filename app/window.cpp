@@ -22,7 +22,6 @@ namespace vornelt {
 
 int fullScreenPending = 0;
 int windowedPending = 0;
-int windowShown = 1;
 
 namespace {
 
@@ -34,25 +33,14 @@ int windowedRequestMs = 0;  // ms, the toolkit's clock when the windowed size wa
 int readElapsedMs() { return glutGet(GLUT_ELAPSED_TIME); }
 
 void requestFullScreen() {
-    switch (stateRoute()) {
-        case StateRoute::toolkit:
-            glutFullScreen();
-            break;
-        case StateRoute::bareServer:
-            // A plain move and resize: whatever is still queued, the last request wins.
-            glutPositionWindow(0, 0);
-            glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
-            break;
-        case StateRoute::lateManager:
-            break;  // the manager is asked (setFullScreenManners)
-    }
+    askForWindowState();
     fullScreenPending = 1;
     windowedPending = 0;
     setFullScreenManners();
 }
 
 void requestWindowed() {
-    glutReshapeWindow(windowedSize, windowedSize);
+    askForWindowState();
     fullScreenPending = 0;
     windowedPending = 1;
     windowedRequestMs = readElapsedMs();

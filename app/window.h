@@ -15,11 +15,6 @@ extern int fullScreenPending;
 // windowedSizeRefused.
 extern int windowedPending;
 
-// Flag: the window can be seen (1 from the start). Written only by handleWindowStatus:
-// 0 while it is minimised or wholly covered, when the toolkit draws no frames and the
-// idle callback is off, so that a window nobody sees costs no processor time.
-extern int windowShown;
-
 // The toolkit's elapsed-time clock, ms. The only place the clock is read.
 int readElapsedMs();
 
@@ -28,7 +23,8 @@ int readElapsedMs();
 // full screen some time later, so a pointer warped before that lands elsewhere in the
 // full-screen window: requestFullScreen therefore notes the request (fullScreenPending)
 // and handleReshape warps the pointer to the reference point once more when the size
-// arrives. requestWindowed drops a request still pending. Each also switches the
+// arrives. requestWindowed drops a request still pending. Each asks for the state
+// chosen (fullScreen) by its route (askForWindowState, window_manager.h) and switches the
 // window's full-screen manners on the desktop (desktop.h): the screen saver held off and
 // the compositor's pass-through asked for while full screen, both released in a window.
 void requestFullScreen();

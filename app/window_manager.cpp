@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -16,23 +17,21 @@
 
 namespace vornelt {
 
+// ---- What this file keeps, and the X requests its jobs share ---------------------------
+
 namespace {
 
 // What this file knows of the window and its managers, one part for each concern.
 // Written by the functions of this file only.
 struct WindowManagerState {
-    struct Connection {
-        Display* display = nullptr;  // the toolkit's connection, once attached
-        ::Window window = 0;         // the toolkit's window, once attached
-        ::Window root = 0;           // the screen's root window
-    } connection;
+    XConnection connection;  // the one record of the X connection (xConnection)
     struct Atoms {
-        Atom supportingWmCheck = None;     // _NET_SUPPORTING_WM_CHECK
-        Atom wmState = None;               // WM_STATE: a manager has taken the window
-        Atom netWmState = None;            // _NET_WM_STATE
-        Atom netWmStateFullScreen = None;  // _NET_WM_STATE_FULLSCREEN
-        Atom netActiveWindow = None;       // _NET_ACTIVE_WINDOW
-        Atom netWmPid = None;              // _NET_WM_PID: the toolkit found a manager
+        Atom supportingWmCheck = None;     // a running manager's check window, on the root
+        Atom wmState = None;               // a manager has taken the window
+        Atom netWmState = None;            // the window's states, for a manager
+        Atom netWmStateFullScreen = None;  // full screen, one of them
+        Atom netActiveWindow = None;       // the keyboard, asked of a manager
+        Atom netWmPid = None;              // on the window: the toolkit found a manager
     } atoms;
     struct FirstMap {
         ::Window awaited = 0;  // the window whose next map is its first, 0 none
@@ -66,10 +65,25 @@ struct WindowManagerState {
 };
 WindowManagerState state;
 
-WindowManagerState::Connection& connection = state.connection;
+XConnection& connection = state.connection;
 WindowManagerState::Atoms& atoms = state.atoms;
 WindowManagerState::Watch& watch = state.watch;
 WindowManagerState::ErrorTrap& errorTrap = state.errorTrap;
+
+// Each atom's name beside its field, interned together by attachWindowManager.
+using Atoms = WindowManagerState::Atoms;
+constexpr struct AtomName {
+    const char* name;
+    Atom Atoms::* field;
+} atomNames[] = {
+    {"_NET_SUPPORTING_WM_CHECK", &Atoms::supportingWmCheck},
+    {"WM_STATE", &Atoms::wmState},
+    {"_NET_WM_STATE", &Atoms::netWmState},
+    {"_NET_WM_STATE_FULLSCREEN", &Atoms::netWmStateFullScreen},
+    {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
+    {"_NET_WM_PID", &Atoms::netWmPid},
+};
+static_assert(std::size(atomNames) * sizeof(Atom) == sizeof(Atoms), "an atom without its name");
 
 // Counts an error of the trapped requests; any other goes on to the previous handler.
 int countError(Display* server, XErrorEvent* error) {
@@ -94,20 +108,32 @@ bool withoutErrors(Requests requests) {
     return errorTrap.caught == 0;
 }
 
-// The single WINDOW held by property on owner, or 0 (none, another shape, or an error:
-// Xlib 1.6 and later leave the results zeroed when the read fails).
-::Window windowProperty(::Window owner, Atom property) {
+// The first item of owner's property, asked as type (AnyPropertyType: whatever it holds):
+// one round trip. type None: no such property, or the read failed (Xlib 1.6 and later
+// zero the results then).
+struct PropertyItem {
     Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
+    int format = 0;           // bits an item
+    unsigned long count = 0;  // items read: 0 or 1
+    unsigned long value = 0;  // the item, when it is one of 32 bits
+};
+PropertyItem readProperty(::Window owner, Atom property, Atom type) {
+    PropertyItem item;
+    unsigned long after = 0;
     unsigned char* data = nullptr;
-    ::Window value = 0;
-    if (XGetWindowProperty(connection.display, owner, property, 0, 1, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data) == Success &&
-        type == XA_WINDOW && format == 32 && count == 1)
-        value = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+    if (XGetWindowProperty(connection.display, owner, property, 0, 1, False, type, &item.type,
+                           &item.format, &item.count, &after, &data) != Success)
+        item = {};
+    else if (item.format == 32 && item.count == 1)
+        item.value = *reinterpret_cast<unsigned long*>(data);
     if (data != nullptr) XFree(data);
-    return value;
+    return item;
+}
+
+// The single WINDOW held by property on owner, or 0 (none, another shape, or an error).
+::Window windowProperty(::Window owner, Atom property) {
+    const PropertyItem item = readProperty(owner, property, XA_WINDOW);
+    return item.type == XA_WINDOW && item.format == 32 && item.count == 1 ? item.value : 0;
 }
 
 // Whether check is a running manager's check window: it names itself (the toolkit's own
@@ -129,29 +155,10 @@ bool checkWindowAlive(::Window check) {
     return watch.rootManager;
 }
 
-// The running manager's check window, or 0: the one that has the window while its check
-// window is there (one round trip), else the root's.
-::Window currentManager() {
-    if (watch.kept.takenBy != 0) {
-        if (checkWindowAlive(watch.kept.takenBy)) return watch.kept.takenBy;
-        watch.rootCheck = 0;  // the root may still name it: read and check it anew
-        watch.rootManager = 0;
-    }
-    return managerFromRoot();
-}
-
 // Whether a manager has taken the window: it puts WM_STATE on the windows it manages.
 bool windowManaged() {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool managed =
-        XGetWindowProperty(connection.display, connection.window, atoms.wmState, 0, 1, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-        type != None && count > 0;
-    if (data != nullptr) XFree(data);
-    return managed;
+    const PropertyItem wmState = readProperty(connection.window, atoms.wmState, AnyPropertyType);
+    return wmState.type != None && wmState.count > 0;
 }
 
 // The window's parent: the root, or the frame of the manager that took it.
@@ -163,6 +170,152 @@ bool windowManaged() {
         return 0;
     if (children != nullptr) XFree(children);
     return parent;
+}
+
+// EWMH's source indication: the request comes from an application.
+constexpr long fromApplication = 1;
+
+// An EWMH message about the window to the manager (sent to the root, where it listens),
+// with its five data fields as that message defines them.
+void sendToManager(Atom messageType, const long (&data)[5]) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = connection.window;
+    event.xclient.message_type = messageType;
+    event.xclient.format = 32;
+    std::copy(std::begin(data), std::end(data), event.xclient.data.l);
+    XSendEvent(connection.display, connection.root, False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+}  // namespace
+
+// ---- The X connection ------------------------------------------------------------------
+
+const XConnection& xConnection() { return connection; }
+
+void attachWindowManager(Display* display, ::Window window) {
+    connection = {display, window, DefaultRootWindow(display)};
+    // Xlib takes the names as char* and only reads them.
+    const char* names[std::size(atomNames)] = {};
+    Atom interned[std::size(atomNames)] = {};
+    for (std::size_t i = 0; i < std::size(atomNames); ++i) names[i] = atomNames[i].name;
+    XInternAtoms(display, const_cast<char**>(names), std::size(names), False, interned);
+    for (std::size_t i = 0; i < std::size(atomNames); ++i) atoms.*atomNames[i].field = interned[i];
+    // The toolkit marks its window with _NET_WM_PID only when it found a manager.
+    const bool toolkitFoundManager = readProperty(window, atoms.netWmPid, XA_CARDINAL).count == 1;
+    const ::Window manager = toolkitFoundManager ? managerFromRoot() : 0;
+    watch.toolkitsManager = manager;
+    if (manager != 0 && windowManaged()) {  // the toolkit's manager has it: as a hand-over
+        const ManagerSighting sighting{manager, true, windowParent(), connection.root};
+        watch.kept = keptAfter(watch.kept, sighting, WatchStep::handOver);
+    }
+    watch.passesToLook = 0;
+}
+
+// ---- Starting the toolkit --------------------------------------------------------------
+
+namespace {
+
+// The toolkit's errors while it starts. It reports a property read that failed as an
+// internal error: the report that follows a caught read of a gone window is let pass (the
+// read then finds nothing, and the toolkit no manager); any other ends the program as
+// the toolkit's own handling does (its message on stderr, status 1).
+void toolkitStartError(const char* format, va_list arguments) {
+    if (errorTrap.caught > 0) {
+        --errorTrap.caught;
+        return;
+    }
+    std::fprintf(stderr, "freeglut (%s): ", errorTrap.invokedAs);
+    std::vfprintf(stderr, format, arguments);
+    std::fprintf(stderr, "\n");
+    std::exit(1);
+}
+
+}  // namespace
+
+void startToolkit(int* argc, char** argv) {
+    errorTrap.invokedAs = *argc > 0 ? argv[0] : "";
+    errorTrap.caught = 0;
+    errorTrap.onlyStaleCheck = true;
+    errorTrap.previous = XSetErrorHandler(countError);
+    glutInitErrorFunc(toolkitStartError);
+    // A caught error lets the toolkit go on past a read it treats as fatal. That is safe
+    // because Xlib 1.6 and later zero XGetWindowProperty's results when the read fails:
+    // the toolkit then sees no property, as on a server without a manager.
+    glutInit(argc, argv);
+    glutInitErrorFunc(nullptr);
+    XSetErrorHandler(errorTrap.previous);
+    errorTrap.onlyStaleCheck = false;
+}
+
+// ---- The first map ---------------------------------------------------------------------
+
+namespace {
+
+// Marks the window's MapNotify seen without taking anything out of the queue.
+struct MapSeen {
+    ::Window window;
+    bool seen;
+};
+Bool noteMapNotify(Display* /*unused*/, XEvent* event, XPointer seenSoFar) {
+    auto* map = reinterpret_cast<MapSeen*>(seenSoFar);
+    if (event->type == MapNotify && event->xmap.window == map->window) map->seen = true;
+    return False;
+}
+
+// Whether the window's MapNotify is in the queue, after reading what the server has sent.
+bool mapNotifyQueued(Display* display, ::Window window) {
+    MapSeen map{window, false};
+    XEvent unused;
+    XCheckIfEvent(display, &unused, noteMapNotify, reinterpret_cast<XPointer>(&map));
+    return map.seen;
+}
+
+// Waits for the window's MapNotify until waitMs of quiet have passed. No clock is read:
+// time passes in the waits for the server's next message, and a slice counts only when
+// nothing came in it, so a server that keeps sending makes the wait longer.
+bool waitForMapNotify(Display* display, ::Window window, int waitMs) {
+    constexpr int sliceMs = 10;  // ms
+    int waitedMs = 0;
+    while (!mapNotifyQueued(display, window)) {
+        if (waitedMs >= waitMs) return false;
+        pollfd server{ConnectionNumber(display), POLLIN, 0};
+        if (poll(&server, 1, sliceMs) <= 0) waitedMs += sliceMs;
+    }
+    return true;
+}
+
+}  // namespace
+
+void noteWindowCreated(::Window window) { state.firstMap.awaited = window; }
+
+void awaitFirstMap(Display* display, ::Window window, MapWindowFunction mapWindow) {
+    if (window != state.firstMap.awaited) return;
+    state.firstMap.awaited = 0;
+    for (int ask = 1; !waitForMapNotify(display, window, mapAnswerMs); ++ask) {
+        if (ask == mapAsks) {
+            XEvent mapped = {};
+            mapped.xmap.type = MapNotify;
+            mapped.xmap.display = display;
+            mapped.xmap.event = window;
+            mapped.xmap.window = window;
+            XPutBackEvent(display, &mapped);
+            return;
+        }
+        mapWindow(display, window);
+    }
+}
+
+// ---- The window's states ---------------------------------------------------------------
+
+namespace {
+
+// The route now, from what attachWindowManager and the watch found.
+StateRoute stateRoute() {
+    return chooseStateRoute(
+        connection.attached(), watch.kept.takenBy != 0,
+        watch.toolkitsManager != 0 && watch.kept.takenBy == watch.toolkitsManager);
 }
 
 // Without a manager, _NET_WM_STATE on the window itself says how a manager that comes
@@ -177,25 +330,65 @@ void markInitialState(int asked) {
     }
 }
 
-// An EWMH request about the window to the manager, from the application (source 1).
-void sendToManager(Atom messageType, long first, long second) {
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = connection.window;
-    event.xclient.message_type = messageType;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = first;
-    event.xclient.data.l[1] = second;
-    event.xclient.data.l[2] = 0;
-    event.xclient.data.l[3] = 1;  // _NET_WM_STATE's source: an application
-    XSendEvent(connection.display, connection.root, False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+// _NET_WM_STATE to the manager: the action, the first state and the second (none), the
+// source, and a field it leaves unused.
+void askManagerForState(int asked) {
+    constexpr long remove = 0, add = 1;  // _NET_WM_STATE's actions
+    sendToManager(atoms.netWmState,
+                  {asked != 0 ? add : remove, static_cast<long>(atoms.netWmStateFullScreen), 0,
+                   fromApplication, 0});
 }
 
-void askManagerForState(int asked) {
-    const long remove = 0, add = 1;  // _NET_WM_STATE's actions
-    sendToManager(atoms.netWmState, asked != 0 ? add : remove,
-                  static_cast<long>(atoms.netWmStateFullScreen));
+// The state asked for (fullScreen) past the toolkit on route: _NET_WM_STATE on the window
+// for a manager still to come, or the EWMH message to the one that took it.
+void askPastToolkit(StateRoute route) {
+    switch (route) {
+        case StateRoute::bareServer:
+            markInitialState(fullScreen);
+            break;
+        case StateRoute::lateManager:
+            askManagerForState(fullScreen);
+            break;
+        case StateRoute::toolkit:
+            break;
+    }
+}
+
+}  // namespace
+
+StateRoute chooseStateRoute(bool attached, bool taken, bool takenByToolkitsManager) {
+    if (!attached) return StateRoute::toolkit;
+    if (!taken) return StateRoute::bareServer;
+    return takenByToolkitsManager ? StateRoute::toolkit : StateRoute::lateManager;
+}
+
+void askForWindowState() {
+    const StateRoute route = stateRoute();
+    if (fullScreen == 0) {
+        glutReshapeWindow(windowedSize, windowedSize);
+    } else if (route == StateRoute::toolkit) {
+        glutFullScreen();
+    } else if (route == StateRoute::bareServer) {
+        // A plain move and resize: whatever is still queued, the last request wins.
+        glutPositionWindow(0, 0);
+        glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    }
+    askPastToolkit(route);
+}
+
+// ---- The watch for managers ------------------------------------------------------------
+
+namespace {
+
+// The running manager's check window, or 0: the one that has the window while its check
+// window is there (one round trip), else the root's.
+::Window currentManager() {
+    if (watch.kept.takenBy != 0) {
+        if (checkWindowAlive(watch.kept.takenBy)) return watch.kept.takenBy;
+        watch.rootCheck = 0;  // the root may still name it: read and check it anew
+        watch.rootManager = 0;
+    }
+    return managerFromRoot();
 }
 
 Bool isServerTimeEvent(Display* /*unused*/, XEvent* event, XPointer /*unused*/) {
@@ -225,10 +418,11 @@ Time serverTimeNow() {
 // such a window the focus by itself, and Escape would not reach it until a click. Asked
 // of the manager as an application with the server's time (a request at time 0 is what
 // focus-stealing prevention refuses), and taken by the window itself, which a window
-// that accepts input may do.
+// that accepts input may do. _NET_ACTIVE_WINDOW's fields: the source, the time, the
+// program's window active now (none), and two it leaves unused.
 void askForKeyboard() {
     const Time now = serverTimeNow();
-    sendToManager(atoms.netActiveWindow, 1, static_cast<long>(now));
+    sendToManager(atoms.netActiveWindow, {fromApplication, static_cast<long>(now), 0, 0, 0});
     withoutErrors([&] {
         XSetInputFocus(connection.display, connection.window, RevertToParent, now);
         XSync(connection.display, False);
@@ -269,22 +463,21 @@ void handOverKeyboard() {
 // One look: is the manager that has the window still there, has another come, and has it
 // taken the window yet.
 void lookForManagers() {
-    ManagerWatch& kept = watch.kept;
     ManagerSighting sighting{currentManager(), false, 0, connection.root};
-    if (sighting.managerNow != 0 && sighting.managerNow != kept.takenBy) {
+    if (sighting.managerNow != 0 && sighting.managerNow != watch.kept.takenBy) {
         sighting.managed = windowManaged();
         sighting.parent = windowParent();
     }
-    switch (nextWatchStep(kept, sighting)) {
+    const WatchStep step = nextWatchStep(watch.kept, sighting);
+    watch.kept = keptAfter(watch.kept, sighting, step);
+    switch (step) {
         case WatchStep::handOver:
-            kept = {sighting.managerNow, sighting.parent, true};
             askManagerForState(fullScreen);
             watch.keyboardLooksLeft = keyboardLooks;
             break;
         case WatchStep::forget:
-            kept.takenBy = 0;
             watch.keyboardLooksLeft = 0;
-            askForWindowState();
+            askPastToolkit(stateRoute());
             break;
         case WatchStep::none:
             break;
@@ -293,136 +486,7 @@ void lookForManagers() {
     XFlush(connection.display);
 }
 
-// The toolkit's errors while it starts. It reports a property read that failed as an
-// internal error: the report that follows a caught read of a gone window is let pass (the
-// read then finds nothing, and the toolkit no manager); any other ends the program as
-// the toolkit's own handling does (its message on stderr, status 1).
-void toolkitStartError(const char* format, va_list arguments) {
-    if (errorTrap.caught > 0) {
-        --errorTrap.caught;
-        return;
-    }
-    std::fprintf(stderr, "freeglut (%s): ", errorTrap.invokedAs);
-    std::vfprintf(stderr, format, arguments);
-    std::fprintf(stderr, "\n");
-    std::exit(1);
-}
-
-// Marks the window's MapNotify seen without taking anything out of the queue.
-struct MapSeen {
-    ::Window window;
-    bool seen;
-};
-Bool noteMapNotify(Display* /*unused*/, XEvent* event, XPointer seenSoFar) {
-    auto* map = reinterpret_cast<MapSeen*>(seenSoFar);
-    if (event->type == MapNotify && event->xmap.window == map->window) map->seen = true;
-    return False;
-}
-
-// Whether the window's MapNotify is in the queue, after reading what the server has sent.
-bool mapNotifyQueued(Display* display, ::Window window) {
-    MapSeen map{window, false};
-    XEvent unused;
-    XCheckIfEvent(display, &unused, noteMapNotify, reinterpret_cast<XPointer>(&map));
-    return map.seen;
-}
-
-// Waits up to waitMs for the window's MapNotify. Time passes in the waits for the
-// server's next message (so no clock is read): a slice counts when nothing came.
-bool waitForMapNotify(Display* display, ::Window window, int waitMs) {
-    constexpr int sliceMs = 10;  // ms
-    int waitedMs = 0;
-    while (!mapNotifyQueued(display, window)) {
-        if (waitedMs >= waitMs) return false;
-        pollfd server{ConnectionNumber(display), POLLIN, 0};
-        if (poll(&server, 1, sliceMs) <= 0) waitedMs += sliceMs;
-    }
-    return true;
-}
-
 }  // namespace
-
-void startToolkit(int* argc, char** argv) {
-    errorTrap.invokedAs = *argc > 0 ? argv[0] : "";
-    errorTrap.caught = 0;
-    errorTrap.onlyStaleCheck = true;
-    errorTrap.previous = XSetErrorHandler(countError);
-    glutInitErrorFunc(toolkitStartError);
-    // A caught error lets the toolkit go on past a read it treats as fatal. That is safe
-    // because Xlib 1.6 and later zero XGetWindowProperty's results when the read fails:
-    // the toolkit then sees no property, as on a server without a manager.
-    glutInit(argc, argv);
-    glutInitErrorFunc(nullptr);
-    XSetErrorHandler(errorTrap.previous);
-    errorTrap.onlyStaleCheck = false;
-}
-
-void noteWindowCreated(::Window window) { state.firstMap.awaited = window; }
-
-void awaitFirstMap(Display* display, ::Window window, MapWindowFunction mapWindow) {
-    if (window != state.firstMap.awaited) return;
-    state.firstMap.awaited = 0;
-    for (int ask = 1; !waitForMapNotify(display, window, mapAnswerMs); ++ask) {
-        if (ask == mapAsks) {
-            XEvent mapped = {};
-            mapped.xmap.type = MapNotify;
-            mapped.xmap.display = display;
-            mapped.xmap.event = window;
-            mapped.xmap.window = window;
-            XPutBackEvent(display, &mapped);
-            return;
-        }
-        mapWindow(display, window);
-    }
-}
-
-void attachWindowManager(Display* display, ::Window window) {
-    connection = {display, window, DefaultRootWindow(display)};
-    // Xlib takes the names as char* and only reads them.
-    const char* names[] = {"_NET_SUPPORTING_WM_CHECK", "WM_STATE",           "_NET_WM_STATE",
-                           "_NET_WM_STATE_FULLSCREEN", "_NET_ACTIVE_WINDOW", "_NET_WM_PID"};
-    Atom interned[std::size(names)] = {};
-    XInternAtoms(display, const_cast<char**>(names), std::size(names), False, interned);
-    atoms = {interned[0], interned[1], interned[2], interned[3], interned[4], interned[5]};
-    // The toolkit marks its window with _NET_WM_PID only when it found a manager.
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* pid = nullptr;
-    XGetWindowProperty(display, window, atoms.netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                       &count, &after, &pid);
-    const bool toolkitFoundManager = pid != nullptr && count == 1;
-    if (pid != nullptr) XFree(pid);
-    const ::Window manager = toolkitFoundManager ? managerFromRoot() : 0;
-    watch.toolkitsManager = manager;
-    if (manager != 0 && windowManaged()) watch.kept = {manager, windowParent(), true};
-    watch.passesToLook = 0;
-}
-
-StateRoute chooseStateRoute(bool attached, bool taken, bool takenByToolkitsManager) {
-    if (!attached) return StateRoute::toolkit;
-    if (!taken) return StateRoute::bareServer;
-    return takenByToolkitsManager ? StateRoute::toolkit : StateRoute::lateManager;
-}
-
-StateRoute stateRoute() {
-    return chooseStateRoute(
-        connection.display != nullptr && connection.window != 0, watch.kept.takenBy != 0,
-        watch.toolkitsManager != 0 && watch.kept.takenBy == watch.toolkitsManager);
-}
-
-void askForWindowState() {
-    switch (stateRoute()) {
-        case StateRoute::bareServer:
-            markInitialState(fullScreen);
-            break;
-        case StateRoute::lateManager:
-            askManagerForState(fullScreen);
-            break;
-        case StateRoute::toolkit:
-            break;
-    }
-}
 
 WatchStep nextWatchStep(const ManagerWatch& kept, const ManagerSighting& sighting) {
     if (sighting.managerNow == 0) return kept.takenBy != 0 ? WatchStep::forget : WatchStep::none;
@@ -432,13 +496,25 @@ WatchStep nextWatchStep(const ManagerWatch& kept, const ManagerSighting& sightin
     return WatchStep::handOver;
 }
 
+ManagerWatch keptAfter(const ManagerWatch& kept, const ManagerSighting& sighting, WatchStep step) {
+    switch (step) {
+        case WatchStep::handOver:
+            return {sighting.managerNow, sighting.parent, true};
+        case WatchStep::forget:
+            return {0, kept.frame, kept.everTaken};
+        case WatchStep::none:
+            break;
+    }
+    return kept;
+}
+
 KeyboardStep nextKeyboardStep(int looksLeft, bool focused, bool viewable) {
     if (focused || looksLeft <= 0) return KeyboardStep::done;
     return viewable ? KeyboardStep::ask : KeyboardStep::wait;
 }
 
 void watchWindowManager() {
-    if (connection.display == nullptr || connection.window == 0) return;
+    if (!connection.attached()) return;
     if (watch.passesToLook > 0) {
         --watch.passesToLook;
         return;

@@ -33,8 +33,8 @@ test_packages=(
   libgtest-dev googletest libbenchmark-dev
   # the glyph-sheet generator and its font
   libfreetype-dev xfonts-base
-  # window queries, the cursor's image, text recognition
-  libxfixes-dev tesseract-ocr tesseract-ocr-eng
+  # window queries, the cursor's image
+  libxfixes-dev
   # window managers for the tests of the program under one: openbox, and mutter with
   # two virtual monitors (headless, its Xwayland on a session bus of its own; dbus-x11
   # stands for the session bus mutter's settings ask for, which would otherwise bring

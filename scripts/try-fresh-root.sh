@@ -7,8 +7,9 @@
 #     test     bash scripts/test.sh
 #     package  bash scripts/package.sh, then apt-get install of the .deb, then the
 #              installed vornelt started from / on a virtual display and its first
-#              message read back (tests/install/run_installed.sh; that check's own tools,
-#              tesseract, are installed for it and counted apart)
+#              message judged (tests/install/run_installed.sh, with the text probe
+#              tests/e2e/text_probe.cpp built from the tree against the package build's
+#              core library: the package set has all it needs, nothing more is installed)
 # Options:
 #   --rev REV        the tree to try: git archive of REV of this checkout (default HEAD;
 #                    uncommitted changes are not in it)
@@ -384,12 +385,14 @@ install_command() {
   in_tree 'export DEBIAN_FRONTEND=noninteractive; apt-get install -y ./out/vornelt_*.deb && dpkg -s vornelt'
 }
 # The installed program from /, as tests/install/run_installed.sh starts it; its
-# screenshots go to out/installed.
+# screenshots go to out/installed. The text probe that judges its text is built as
+# tests/e2e/CMakeLists.txt builds it, linked with the core library of the package's build
+# (build-deb, configured without the tests): libpng, and GL for the core's texture upload.
 installed_command() {
-  in_root bash -c "export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y -q --no-install-recommends tesseract-ocr tesseract-ocr-eng &&
+  in_tree "g++ -std=c++17 -O2 -I. -Ibuild-deb tests/e2e/text_probe.cpp build-deb/libvornelt_core.a \
+      -lpng -lGL -o /tmp/text_probe &&
     cd / && VT_LOGS_DIR=$tree/out/installed VT_KEEP_LOGS=1 \
-      bash $tree/scripts/with-xvfb.sh bash $tree/tests/install/run_installed.sh /usr"
+      bash $tree/scripts/with-xvfb.sh bash $tree/tests/install/run_installed.sh /usr /tmp/text_probe"
 }
 
 echo "try-fresh-root: $release, tree ${commit:0:7} ($rev), root $root"

@@ -129,9 +129,6 @@
 #                                 OPERATORs (e.g. -threshold 20% -scale 1x100!), one a line,
 #                                 row by row; fails, saying so on stderr, unless there are
 #                                 COUNT of them
-#   vt_ocr FILE WxH+X+Y [PSM]     text in a rectangle, lower case, letters, digits and "/"
-#                                 (text recognition: may misread; the program's own text is
-#                                 judged with the checks below)
 # The program's text, judged glyph by glyph (the text probe, tests/e2e/text_probe.cpp:
 # TOOLS e2e_text_probe); each check judges a new screenshot of the window VT_WIN
 #   vt_text_probe PROBE           the text probe the checks below use
@@ -175,14 +172,16 @@
 #                                 the last input) and VT_SEEN; fails the test when it cannot
 #   vt_saver_on PROBE, vt_saver_off PROBE
 #                                 checks: the saver is on, or off
-#   vt_service_start SERVICE MODE WHERE
+#   vt_service_start SERVICE MODE WHERE [SERVES]
 #                                 the stand-in bus service (tests/e2e/inhibit_service.cpp) as
-#                                 "SERVICE MODE WHERE", its stdout in WHERE.out and its stderr
-#                                 in WHERE.err; returns once it is ready: the inhibit service
-#                                 (answer, error, silent) on the private bus (vt_bus_start), or
-#                                 the stand-in logind (logind) on the bus DBUS_SYSTEM_BUS_ADDRESS
-#                                 names (a second private one), has written "ready" to its log
-#                                 WHERE; the mute bus's socket or
+#                                 "SERVICE MODE WHERE [SERVES]" (SERVES: the names the inhibit
+#                                 service owns, screen-saver when not given, e.g.
+#                                 screen-saver:error,session-manager), its stdout in
+#                                 WHERE.out and its stderr in WHERE.err; returns once it is
+#                                 ready: the inhibit service (answer, error, silent) on the
+#                                 private bus (vt_bus_start), or the stand-in logind (logind)
+#                                 on the bus DBUS_SYSTEM_BUS_ADDRESS names (a second private
+#                                 one), has written "ready" to its log WHERE; the mute bus's socket or
 #                                 the stuck bus's socket or port file is at WHERE. Sets
 #                                 VT_SERVICE_PID; the caller ends it with vt_service_stop
 #   vt_service_stop               end the service, if one runs
@@ -695,14 +694,6 @@ vt_gray_levels() {
   echo "$levels"
 }
 
-vt_ocr() {
-  local img=$1 geom=$2 tmp
-  tmp=$(mktemp /tmp/vornelt-ocr.XXXXXX.png)
-  convert "$img" -crop "$geom" +repage -colorspace Gray -resize 400% -negate -depth 8 "$tmp"
-  tesseract "$tmp" - --psm "${3:-6}" 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -cd 'a-z0-9/\n'
-  rm -f "$tmp"
-}
-
 vt_wait_exit() {
   local deadline=$(( SECONDS + ${1:-30} ))
   while vt_alive; do
@@ -1090,7 +1081,7 @@ vt_saver_off() { vt_saver "$1"; [[ "$VT_SAVER_STATE" == off ]]; }
 VT_SERVICE_PID=""
 
 vt_service_start() {
-  local service=$1 mode=$2 where=$3 ready
+  local service=$1 mode=$2 where=$3 serves=("${@:4}") ready
   [[ -x "$service" ]] || vt_fail "no inhibit service at $service"
   case $mode in
     answer | error | silent)
@@ -1103,7 +1094,7 @@ vt_service_start() {
     full-unix | full-tcp) ready=(test -e "$where") ;;
     *) vt_fail "vt_service_start: no mode $mode" ;;
   esac
-  DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" "$mode" "$where" >"$where.out" 2>"$where.err" &
+  DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" "$mode" "$where" "${serves[@]}" >"$where.out" 2>"$where.err" &
   VT_SERVICE_PID=$!
   if ! vt_wait_for 30 "the stand-in service ($mode) was ready at $where" "$VT_SERVICE_PID" "${ready[@]}"; then
     cat "$where.err" >&2

@@ -1,15 +1,24 @@
-// A stand-in for the desktop's screen-saver inhibit service, for the end-to-end tests.
-//   inhibit_service answer|error|silent LOG
-//     On the session bus of DBUS_SESSION_BUS_ADDRESS it owns org.freedesktop.ScreenSaver
-//     and serves Inhibit(s application, s reason) -> u cookie and UnInhibit(u cookie) at
-//     /org/freedesktop/ScreenSaver, interface org.freedesktop.ScreenSaver. Every method
-//     call that reaches it is logged to LOG as one line, flushed at once:
+// A stand-in for the desktop's idle inhibit services, for the end-to-end tests.
+//   inhibit_service answer|error|silent LOG [SERVES]
+//     On the session bus of DBUS_SESSION_BUS_ADDRESS it owns the names SERVES lists
+//     (comma-separated; screen-saver when not given), each with the MODE given, or its own
+//     after a colon (screen-saver:error,session-manager):
+//       screen-saver     org.freedesktop.ScreenSaver: Inhibit(s application, s reason) ->
+//                        u cookie and UnInhibit(u cookie) at /org/freedesktop/ScreenSaver,
+//                        interface org.freedesktop.ScreenSaver;
+//       session-manager  org.gnome.SessionManager: Inhibit(s app_id, u toplevel_xid,
+//                        s reason, u flags) -> u cookie and Uninhibit(u cookie) at
+//                        /org/gnome/SessionManager, interface org.gnome.SessionManager.
+//     Every method call that reaches it is logged to LOG as one line, flushed at once:
 //       Inhibit SENDER "APPLICATION" "REASON" -> COOKIE   (answer: cookies 1001, 1002, ...)
 //       UnInhibit SENDER COOKIE
+//       SessionManager.Inhibit SENDER "APP_ID" XID "REASON" FLAGS -> COOKIE
+//       SessionManager.Uninhibit SENDER COOKIE
 //       Other SENDER PATH INTERFACE.MEMBER (SIGNATURE)      (answered with an error)
-//     In mode "error" the two methods are answered with org.freedesktop.DBus.Error.Failed
+//     (XID and FLAGS in decimal; the cookies are counted across both names.) In mode
+//     "error" a name's two methods are answered with org.freedesktop.DBus.Error.Failed
 //     (the lines end in "-> error"), in mode "silent" never (they end in "-> no reply").
-//     "ready" is the first line, written once the name is owned.
+//     "ready" is the first line, written once every name is owned.
 //   inhibit_service logind LOG
 //     A stand-in logind for xscreensaver's helper (xscreensaver-systemd), which ends
 //     unless the system bus has one: on the bus of DBUS_SYSTEM_BUS_ADDRESS it owns
@@ -45,25 +54,12 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/stuck_listener.h"
 
 namespace {
-
-// The bus, name, object and interface of a role, and its Inhibit's signature.
-struct Role {
-    DBusBusType bus;
-    const char* name;
-    const char* path;
-    const char* interface;
-    const char* inhibitSignature;
-};
-
-const Role kScreenSaver{DBUS_BUS_SESSION, "org.freedesktop.ScreenSaver",
-                        "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ss"};
-const Role kLogind{DBUS_BUS_SYSTEM, "org.freedesktop.login1", "/org/freedesktop/login1",
-                   "org.freedesktop.login1.Manager", "ssss"};
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -79,9 +75,34 @@ void catchTerm() {
 
 enum class Mode { Answer, Error, Silent };
 
+// Whose methods a name serves.
+enum class Kind { ScreenSaver, SessionManager, Logind };
+
+// The names the stand-in can own, with their object and interface.
+struct Name {
+    const char* serves;  // its word in SERVES
+    const char* name;
+    const char* path;
+    const char* interface;
+    Kind kind;
+};
+const Name kNames[] = {
+    {"screen-saver", "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+     "org.freedesktop.ScreenSaver", Kind::ScreenSaver},
+    {"session-manager", "org.gnome.SessionManager", "/org/gnome/SessionManager",
+     "org.gnome.SessionManager", Kind::SessionManager},
+};
+// On the system bus, by itself (the mode logind).
+const Name kLogind{"logind", "org.freedesktop.login1", "/org/freedesktop/login1",
+                   "org.freedesktop.login1.Manager", Kind::Logind};
+
+struct Served {
+    const Name* name;
+    Mode mode;
+};
+
 struct Service {
-    const Role* role = &kScreenSaver;
-    Mode mode = Mode::Answer;
+    std::vector<Served> served;
     FILE* log = nullptr;
     dbus_uint32_t nextCookie = 1001;
     std::vector<DBusMessage*> unanswered;  // silent mode: held, never replied to
@@ -122,10 +143,10 @@ void send(DBusConnection* connection, DBusMessage* reply) {
     }
 }
 
-// Answers (or not) a call of one of the two methods after its line is logged.
-void conclude(Service& service, DBusConnection* connection, DBusMessage* call,
+// Answers (or not) a call of one of a name's two methods after its line is logged.
+void conclude(Service& service, Mode mode, DBusConnection* connection, DBusMessage* call,
               const std::string& line, DBusMessage* answer) {
-    switch (service.mode) {
+    switch (mode) {
         case Mode::Answer:
             logLine(service.log, line);
             send(connection, answer);
@@ -152,44 +173,70 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
     const char* interface = dbus_message_get_interface(message);
     const char* member = dbus_message_get_member(message);
     const std::string sender = orNone(dbus_message_get_sender(message));
-    const Role& role = *service.role;
-    const bool ours = path && interface && member && std::strcmp(path, role.path) == 0 &&
-                      std::strcmp(interface, role.interface) == 0;
+    const Served* ours = nullptr;
+    for (const Served& served : service.served) {
+        if (path && interface && member && std::strcmp(path, served.name->path) == 0 &&
+            std::strcmp(interface, served.name->interface) == 0)
+            ours = &served;
+    }
+    const bool sessionManager = ours && ours->name->kind == Kind::SessionManager;
+    const bool logind = ours && ours->name->kind == Kind::Logind;
+    const char* inhibitSignature = sessionManager ? "susu" : logind ? "ssss" : "ss";
+    const char* release = sessionManager ? "Uninhibit" : "UnInhibit";
+    const std::string prefix = sessionManager ? "SessionManager." : "";
     if (ours && std::strcmp(member, "Inhibit") == 0 &&
-        dbus_message_has_signature(message, role.inhibitSignature)) {
-        std::string line = "Inhibit " + sender;
-        DBusMessageIter arguments;
-        dbus_message_iter_init(message, &arguments);
-        do {
-            const char* text = "";
-            dbus_message_iter_get_basic(&arguments, &text);
-            line += " " + quoted(text);
-        } while (dbus_message_iter_next(&arguments));
+        dbus_message_has_signature(message, inhibitSignature)) {
+        const char* application = "";
+        const char* reason = "";
+        dbus_uint32_t window = 0;
+        dbus_uint32_t flags = 0;
+        std::string line = prefix + "Inhibit " + sender + " ";
+        if (logind) {
+            DBusMessageIter arguments;
+            dbus_message_iter_init(message, &arguments);
+            do {
+                const char* text = "";
+                dbus_message_iter_get_basic(&arguments, &text);
+                line += quoted(text) + " ";
+            } while (dbus_message_iter_next(&arguments));
+            line.pop_back();
+        } else if (sessionManager) {
+            dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application,
+                                  DBUS_TYPE_UINT32, &window, DBUS_TYPE_STRING, &reason,
+                                  DBUS_TYPE_UINT32, &flags, DBUS_TYPE_INVALID);
+            line += quoted(application) + " " + std::to_string(window) + " " + quoted(reason) +
+                    " " + std::to_string(flags);
+        } else {
+            dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application,
+                                  DBUS_TYPE_STRING, &reason, DBUS_TYPE_INVALID);
+            line += quoted(application) + " " + quoted(reason);
+        }
         DBusMessage* answer = nullptr;
         int ends[2];
-        if (&role == &kLogind && pipe(ends) == 0) {
+        if (logind && pipe(ends) == 0) {
             // The caller holds the read end; the inhibitor lasts until either end closes.
             line += " -> fd";
             answer = dbus_message_new_method_return(message);
             dbus_message_append_args(answer, DBUS_TYPE_UNIX_FD, &ends[0], DBUS_TYPE_INVALID);
             close(ends[0]);
             service.heldPipes.push_back(ends[1]);
-        } else if (&role == &kLogind) {
+        } else if (logind) {
             line += " -> no pipe: " + std::string(std::strerror(errno));
             answer = dbus_message_new_error(message, DBUS_ERROR_FAILED, "no pipe");
-        } else if (service.mode == Mode::Answer) {
+        } else if (ours->mode == Mode::Answer) {
             const dbus_uint32_t cookie = service.nextCookie++;
             line += " -> " + std::to_string(cookie);
             answer = dbus_message_new_method_return(message);
             dbus_message_append_args(answer, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
         }
-        conclude(service, connection, message, line, answer);
+        conclude(service, ours->mode, connection, message, line, answer);
         return DBUS_HANDLER_RESULT_HANDLED;
     }
-    if (ours && std::strcmp(member, "UnInhibit") == 0 && dbus_message_has_signature(message, "u")) {
+    if (ours && std::strcmp(member, release) == 0 && dbus_message_has_signature(message, "u")) {
         dbus_uint32_t cookie = 0;
         dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
-        conclude(service, connection, message, "UnInhibit " + sender + " " + std::to_string(cookie),
+        conclude(service, ours->mode, connection, message,
+                 prefix + release + " " + sender + " " + std::to_string(cookie),
                  dbus_message_new_method_return(message));
         return DBUS_HANDLER_RESULT_HANDLED;
     }
@@ -200,17 +247,52 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
     return DBUS_HANDLER_RESULT_HANDLED;
 }
 
-int serve(const Role& role, Mode mode, const char* logPath) {
+bool modeNamed(const std::string& word, Mode* mode) {
+    if (word == "answer")
+        *mode = Mode::Answer;
+    else if (word == "error")
+        *mode = Mode::Error;
+    else if (word == "silent")
+        *mode = Mode::Silent;
+    else
+        return false;
+    return true;
+}
+
+// SERVES: NAME[:MODE] words, comma-separated; false on a word that names nothing.
+bool readServes(const std::string& serves, Mode mode, std::vector<Served>* served) {
+    std::size_t start = 0;
+    while (start <= serves.size()) {
+        std::size_t end = serves.find(',', start);
+        if (end == std::string::npos) end = serves.size();
+        std::string word = serves.substr(start, end - start);
+        Mode own = mode;
+        const std::size_t colon = word.find(':');
+        if (colon != std::string::npos) {
+            if (!modeNamed(word.substr(colon + 1), &own)) return false;
+            word.resize(colon);
+        }
+        const Name* found = nullptr;
+        for (const Name& name : kNames)
+            if (word == name.serves) found = &name;
+        if (!found) return false;
+        served->push_back({found, own});
+        start = end + 1;
+    }
+    return true;
+}
+
+int serve(std::vector<Served> served, const char* logPath) {
+    const bool system = served.front().name->kind == Kind::Logind;
     const char* const addressVariable =
-        role.bus == DBUS_BUS_SYSTEM ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS";
+        system ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS";
     if (!std::getenv(addressVariable)) {
         // Never the machine's own bus.
         std::fprintf(stderr, "inhibit_service: %s is not set\n", addressVariable);
         return 1;
     }
     Service service;
-    service.role = &role;
-    service.mode = mode;
+    service.served = std::move(served);
     service.log = std::fopen(logPath, "w");
     if (!service.log) {
         std::fprintf(stderr, "inhibit_service: cannot write %s: %s\n", logPath,
@@ -219,18 +301,21 @@ int serve(const Role& role, Mode mode, const char* logPath) {
     }
     DBusError error;
     dbus_error_init(&error);
-    DBusConnection* connection = dbus_bus_get_private(role.bus, &error);
+    DBusConnection* connection =
+        dbus_bus_get_private(system ? DBUS_BUS_SYSTEM : DBUS_BUS_SESSION, &error);
     if (!connection) {
         std::fprintf(stderr, "inhibit_service: no bus at %s: %s\n", addressVariable, error.message);
         return 1;
     }
     dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    const int owned =
-        dbus_bus_request_name(connection, role.name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
-    if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-        std::fprintf(stderr, "inhibit_service: %s not owned: %s\n", role.name,
-                     dbus_error_is_set(&error) ? error.message : "the name is taken");
-        return 1;
+    for (const Served& one : service.served) {
+        const int owned =
+            dbus_bus_request_name(connection, one.name->name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
+        if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
+            std::fprintf(stderr, "inhibit_service: %s not owned: %s\n", one.name->name,
+                         dbus_error_is_set(&error) ? error.message : "the name is taken");
+            return 1;
+        }
     }
     dbus_connection_add_filter(connection, onMessage, &service, nullptr);
     logLine(service.log, "ready");
@@ -321,9 +406,10 @@ int stuckBus(bool tcp, const std::string& where) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    if (argc != 3 && argc != 4) {
         std::fprintf(stderr,
-                     "usage: inhibit_service answer|error|silent|logind LOG\n"
+                     "usage: inhibit_service answer|error|silent LOG [SERVES]\n"
+                     "       inhibit_service logind LOG\n"
                      "       inhibit_service mute-bus SOCKET_PATH\n"
                      "       inhibit_service full-unix SOCKET_PATH\n"
                      "       inhibit_service full-tcp PORT_FILE\n");
@@ -331,13 +417,16 @@ int main(int argc, char** argv) {
     }
     catchTerm();
     const std::string mode = argv[1];
-    if (mode == "mute-bus") return muteBus(argv[2]);
-    if (mode == "full-unix") return stuckBus(false, argv[2]);
-    if (mode == "full-tcp") return stuckBus(true, argv[2]);
-    if (mode == "answer") return serve(kScreenSaver, Mode::Answer, argv[2]);
-    if (mode == "error") return serve(kScreenSaver, Mode::Error, argv[2]);
-    if (mode == "silent") return serve(kScreenSaver, Mode::Silent, argv[2]);
-    if (mode == "logind") return serve(kLogind, Mode::Answer, argv[2]);
-    std::fprintf(stderr, "inhibit_service: unknown mode %s\n", argv[1]);
+    if (argc == 3 && mode == "mute-bus") return muteBus(argv[2]);
+    if (argc == 3 && mode == "full-unix") return stuckBus(false, argv[2]);
+    if (argc == 3 && mode == "full-tcp") return stuckBus(true, argv[2]);
+    if (argc == 3 && mode == "logind") return serve({{&kLogind, Mode::Answer}}, argv[2]);
+    Mode served = Mode::Answer;
+    std::vector<Served> names;
+    if (modeNamed(mode, &served) &&
+        readServes(argc == 4 ? argv[3] : "screen-saver", served, &names))
+        return serve(std::move(names), argv[2]);
+    std::fprintf(stderr, "inhibit_service: unknown mode %s%s%s\n", argv[1], argc == 4 ? " " : "",
+                 argc == 4 ? argv[3] : "");
     return 2;
 }

@@ -5,11 +5,12 @@
 #    GLU and the desktop's libraries (X, its screen saver and monitors, the session bus);
 #  - lintian finds no error in it;
 #  - its software-centre listing names the package's version as its newest release;
-#  - unpacked anywhere with dpkg-deb -x, it runs (run_installed.sh, current display).
-# Usage: deb.sh BUILD_DIR VERSION (the project's)
+#  - unpacked anywhere with dpkg-deb -x, it runs (run_installed.sh, current display, its
+#    text judged by TEXT_PROBE).
+# Usage: deb.sh BUILD_DIR VERSION (the project's) TEXT_PROBE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(realpath "$1")
+build=$(realpath "$1") probe=$3
 tmp=$(mktemp -d /tmp/vornelt-deb.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -44,4 +45,4 @@ dpkg-deb -x "$deb" "$tmp/root"
 release=$(sed -n 's|^ *<release version="\([^"]*\)".*|\1|p' "$tmp"/root/usr/share/metainfo/*.metainfo.xml | head -n 1)
 [[ $release == "$version" ]] || fail "the listing's newest release is \"$release\", the package's version $version"
 echo "-- listing: newest release $release"
-bash "$here/run_installed.sh" "$tmp/root/usr"
+bash "$here/run_installed.sh" "$tmp/root/usr" "$probe"

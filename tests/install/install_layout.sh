@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix gives exactly the expected files, and the
-# installed tree runs from anywhere (run_installed.sh, on the current display).
-# Usage: install_layout.sh BUILD_DIR
+# installed tree runs from anywhere (run_installed.sh, on the current display, its text
+# judged by TEXT_PROBE).
+# Usage: install_layout.sh BUILD_DIR TEXT_PROBE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1
+build=$1 probe=$2
 tmp=$(mktemp -d /tmp/vornelt-install.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 prefix=$tmp/prefix
@@ -16,4 +17,4 @@ if ! diff -u "$here/expected_files.txt" "$tmp/files"; then
   exit 1
 fi
 echo "-- installed files as expected"
-bash "$here/run_installed.sh" "$prefix"
+bash "$here/run_installed.sh" "$prefix" "$probe"

@@ -30,13 +30,14 @@ TEST(StateRoute, TheToolkitOnlyWhileTheWindowIsWithTheManagerItFound) {
 }
 
 // The watch's looks in order, each with what the X server shows and the step it takes;
-// the kept record follows the steps as the watch keeps it. Root 1; frames 50 and up.
+// the kept record follows the steps as the watch keeps it (keptAfter). Root 1; frames 50
+// and up.
 TEST(WatchForManager, HandsTheWindowOverOncePerManagerOnceItHasTakenIt) {
-    constexpr unsigned long root = 1;
+    constexpr ::Window root = 1;
     struct Look {
-        unsigned long managerNow;  // the check window, 0 without a manager
-        bool managed;              // the window carries WM_STATE
-        unsigned long parent;      // the window's parent
+        ::Window managerNow;  // the check window, 0 without a manager
+        bool managed;         // the window carries WM_STATE
+        ::Window parent;      // the window's parent
         WatchStep step;
     };
     const struct Case {
@@ -66,11 +67,10 @@ TEST(WatchForManager, HandsTheWindowOverOncePerManagerOnceItHasTakenIt) {
         int index = 0;
         for (const Look& look : c.looks) {
             SCOPED_TRACE(testing::Message() << "look " << index++);
-            const WatchStep step =
-                nextWatchStep(kept, {look.managerNow, look.managed, look.parent, root});
+            const ManagerSighting sighting{look.managerNow, look.managed, look.parent, root};
+            const WatchStep step = nextWatchStep(kept, sighting);
             EXPECT_EQ(step, look.step);
-            if (step == WatchStep::handOver) kept = {look.managerNow, look.parent, true};
-            if (step == WatchStep::forget) kept.takenBy = 0;
+            kept = keptAfter(kept, sighting, step);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "app/identity.h"
+#include "app/class_and_icon.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -16,7 +16,7 @@ namespace {
 
 }  // namespace
 
-void markWindowIdentity(Display* display, ::Window window) {
+void markClassAndIcon(Display* display, ::Window window) {
     // Xlib takes the strings as char* and only reads them.
     XClassHint classHint{const_cast<char*>(commandName), const_cast<char*>(programName)};
     XSetClassHint(display, window, &classHint);
@@ -27,9 +27,9 @@ void markWindowIdentity(Display* display, ::Window window) {
     markedWindow = window;
 }
 
-void ensureWindowIdentity(Display* display, ::Window window) {
+void ensureClassAndIcon(Display* display, ::Window window) {
     if (window == markedWindow) return;
-    markWindowIdentity(display, window);
+    markClassAndIcon(display, window);
     XFlush(display);
 }
 
