@@ -99,7 +99,7 @@
 #                                 try that started SECONDS or more after the first fails too
 #   vt_holds SECONDS WHAT CHECK [ARGS...]
 #                                 a check (for vt_row, with no retry: SECONDS 0): CHECK
-#                                 ARGS... holds at every sample over SECONDS, sampled every
+#                                 ARGS... holds at every sample over SECONDS, sampled on each
 #                                 half second (at least one sample a second, the last one at
 #                                 or after the end; fewer, as from a slow CHECK, fails: it
 #                                 could not look). VT_SEEN names WHAT, how many samples of
@@ -639,9 +639,11 @@ vt_holds() {
     fi
     last_seen=${VT_SEEN:-no figures}
     (( 10#$now < end )) || break
-    # A half second's pace, the last sample at the end.
-    left=$(( end - 10#${EPOCHREALTIME//[!0-9]/} ))
-    (( left < 500000 )) || left=500000
+    # On the next half second from the start (a slow check skips none but those it
+    # covered), the last sample at the end.
+    now=$(( 10#${EPOCHREALTIME//[!0-9]/} - 10#$start ))
+    left=$(( (now / 500000 + 1) * 500000 - now ))
+    (( 10#$start + now + left <= end )) || left=$(( end - 10#$start - now ))
     (( left <= 0 )) || sleep "$(printf '0.%06d' "$left")"
   done
   printf -v gap '%d.%02d' $(( longest / 1000000 )) $(( longest % 1000000 / 10000 ))
