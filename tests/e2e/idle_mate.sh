@@ -26,7 +26,7 @@
 #   active for 100 s (the delay and 40 s: without a hold it came on about 70 s after the
 #   last input);
 #   "f" (a window): no inhibitor of the program's; the screensaver active within 100 s
-#   (measured: 71 and 74 s);
+#   (measured: 69 to 74 s);
 #   a key (the screensaver ends), Escape: status 0, nothing printed, no inhibitor left.
 # Usage: idle_mate.sh PROGRAM
 set -euo pipefail
