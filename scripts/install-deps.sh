@@ -46,6 +46,9 @@ test_packages=(
   # the screen-saver tests: the saver's timeout, and the queries of their private session
   # bus (its daemon is in the line above)
   x11-xserver-utils dbus-bin
+  # the desktops' idle daemons (tests/e2e/idle_*.sh, docs/testing.md): xscreensaver 6
+  # with its helper, MATE's session manager with its screensaver
+  xscreensaver mate-session-manager mate-screensaver
   # memory and allocation checks
   valgrind heaptrack
   # menu entry and manual page checks

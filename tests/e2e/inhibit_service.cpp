@@ -19,6 +19,13 @@
 //     "error" a name's two methods are answered with org.freedesktop.DBus.Error.Failed
 //     (the lines end in "-> error"), in mode "silent" never (they end in "-> no reply").
 //     "ready" is the first line, written once every name is owned.
+//   inhibit_service logind LOG
+//     A stand-in logind for xscreensaver's helper (xscreensaver-systemd), which ends
+//     unless the system bus has one: on the bus of DBUS_SYSTEM_BUS_ADDRESS it owns
+//     org.freedesktop.login1 and serves Inhibit(s what, s who, s why, s mode) -> h fd at
+//     /org/freedesktop/login1, interface org.freedesktop.login1.Manager: the fd is the
+//     read end of a pipe whose write end it holds until it ends. Logged like the above
+//     ("Inhibit SENDER "WHAT" "WHO" "WHY" "MODE" -> fd"), other calls as "Other ...".
 //   inhibit_service mute-bus SOCKET_PATH
 //     No D-Bus at all: a unix socket at SOCKET_PATH that accepts connections and never
 //     reads or writes, a bus that never answers. The socket appears at SOCKET_PATH only
@@ -68,17 +75,26 @@ void catchTerm() {
 
 enum class Mode { Answer, Error, Silent };
 
-// The names the stand-in can own; the bus name, its object and its interface are one.
+// Whose methods a name serves.
+enum class Kind { ScreenSaver, SessionManager, Logind };
+
+// The names the stand-in can own, with their object and interface.
 struct Name {
     const char* serves;  // its word in SERVES
     const char* name;
     const char* path;
-    bool sessionManager;  // org.gnome.SessionManager's methods, else org.freedesktop.ScreenSaver's
+    const char* interface;
+    Kind kind;
 };
 const Name kNames[] = {
-    {"screen-saver", "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", false},
-    {"session-manager", "org.gnome.SessionManager", "/org/gnome/SessionManager", true},
+    {"screen-saver", "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+     "org.freedesktop.ScreenSaver", Kind::ScreenSaver},
+    {"session-manager", "org.gnome.SessionManager", "/org/gnome/SessionManager",
+     "org.gnome.SessionManager", Kind::SessionManager},
 };
+// On the system bus, by itself (the mode logind).
+const Name kLogind{"logind", "org.freedesktop.login1", "/org/freedesktop/login1",
+                   "org.freedesktop.login1.Manager", Kind::Logind};
 
 struct Served {
     const Name* name;
@@ -90,6 +106,7 @@ struct Service {
     FILE* log = nullptr;
     dbus_uint32_t nextCookie = 1001;
     std::vector<DBusMessage*> unanswered;  // silent mode: held, never replied to
+    std::vector<int> heldPipes;            // logind: the write ends of the inhibitors' pipes
 };
 
 void logLine(FILE* log, const std::string& line) {
@@ -159,11 +176,12 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
     const Served* ours = nullptr;
     for (const Served& served : service.served) {
         if (path && interface && member && std::strcmp(path, served.name->path) == 0 &&
-            std::strcmp(interface, served.name->name) == 0)
+            std::strcmp(interface, served.name->interface) == 0)
             ours = &served;
     }
-    const bool sessionManager = ours && ours->name->sessionManager;
-    const char* inhibitSignature = sessionManager ? "susu" : "ss";
+    const bool sessionManager = ours && ours->name->kind == Kind::SessionManager;
+    const bool logind = ours && ours->name->kind == Kind::Logind;
+    const char* inhibitSignature = sessionManager ? "susu" : logind ? "ssss" : "ss";
     const char* release = sessionManager ? "Uninhibit" : "UnInhibit";
     const std::string prefix = sessionManager ? "SessionManager." : "";
     if (ours && std::strcmp(member, "Inhibit") == 0 &&
@@ -173,7 +191,16 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
         dbus_uint32_t window = 0;
         dbus_uint32_t flags = 0;
         std::string line = prefix + "Inhibit " + sender + " ";
-        if (sessionManager) {
+        if (logind) {
+            DBusMessageIter arguments;
+            dbus_message_iter_init(message, &arguments);
+            do {
+                const char* text = "";
+                dbus_message_iter_get_basic(&arguments, &text);
+                line += quoted(text) + " ";
+            } while (dbus_message_iter_next(&arguments));
+            line.pop_back();
+        } else if (sessionManager) {
             dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application,
                                   DBUS_TYPE_UINT32, &window, DBUS_TYPE_STRING, &reason,
                                   DBUS_TYPE_UINT32, &flags, DBUS_TYPE_INVALID);
@@ -185,7 +212,18 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
             line += quoted(application) + " " + quoted(reason);
         }
         DBusMessage* answer = nullptr;
-        if (ours->mode == Mode::Answer) {
+        int ends[2];
+        if (logind && pipe(ends) == 0) {
+            // The caller holds the read end; the inhibitor lasts until either end closes.
+            line += " -> fd";
+            answer = dbus_message_new_method_return(message);
+            dbus_message_append_args(answer, DBUS_TYPE_UNIX_FD, &ends[0], DBUS_TYPE_INVALID);
+            close(ends[0]);
+            service.heldPipes.push_back(ends[1]);
+        } else if (logind) {
+            line += " -> no pipe: " + std::string(std::strerror(errno));
+            answer = dbus_message_new_error(message, DBUS_ERROR_FAILED, "no pipe");
+        } else if (ours->mode == Mode::Answer) {
             const dbus_uint32_t cookie = service.nextCookie++;
             line += " -> " + std::to_string(cookie);
             answer = dbus_message_new_method_return(message);
@@ -245,8 +283,12 @@ bool readServes(const std::string& serves, Mode mode, std::vector<Served>* serve
 }
 
 int serve(std::vector<Served> served, const char* logPath) {
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-        std::fprintf(stderr, "inhibit_service: DBUS_SESSION_BUS_ADDRESS is not set\n");
+    const bool system = served.front().name->kind == Kind::Logind;
+    const char* const addressVariable =
+        system ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS";
+    if (!std::getenv(addressVariable)) {
+        // Never the machine's own bus.
+        std::fprintf(stderr, "inhibit_service: %s is not set\n", addressVariable);
         return 1;
     }
     Service service;
@@ -259,9 +301,10 @@ int serve(std::vector<Served> served, const char* logPath) {
     }
     DBusError error;
     dbus_error_init(&error);
-    DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    DBusConnection* connection =
+        dbus_bus_get_private(system ? DBUS_BUS_SYSTEM : DBUS_BUS_SESSION, &error);
     if (!connection) {
-        std::fprintf(stderr, "inhibit_service: no session bus: %s\n", error.message);
+        std::fprintf(stderr, "inhibit_service: no bus at %s: %s\n", addressVariable, error.message);
         return 1;
     }
     dbus_connection_set_exit_on_disconnect(connection, FALSE);
@@ -286,6 +329,7 @@ int serve(std::vector<Served> served, const char* logPath) {
         }
     }
     for (DBusMessage* call : service.unanswered) dbus_message_unref(call);
+    for (int end : service.heldPipes) close(end);
     dbus_connection_close(connection);
     dbus_connection_unref(connection);
     std::fclose(service.log);
@@ -365,6 +409,7 @@ int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr,
                      "usage: inhibit_service answer|error|silent LOG [SERVES]\n"
+                     "       inhibit_service logind LOG\n"
                      "       inhibit_service mute-bus SOCKET_PATH\n"
                      "       inhibit_service full-unix SOCKET_PATH\n"
                      "       inhibit_service full-tcp PORT_FILE\n");
@@ -375,6 +420,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && mode == "mute-bus") return muteBus(argv[2]);
     if (argc == 3 && mode == "full-unix") return stuckBus(false, argv[2]);
     if (argc == 3 && mode == "full-tcp") return stuckBus(true, argv[2]);
+    if (argc == 3 && mode == "logind") return serve({{&kLogind, Mode::Answer}}, argv[2]);
     Mode served = Mode::Answer;
     std::vector<Served> names;
     if (modeNamed(mode, &served) &&
