@@ -97,6 +97,14 @@
 #   vt_poll SECONDS WHAT CHECK [ARGS...]
 #                                 CHECK ARGS... polled until it holds; fails the test once a
 #                                 try that started SECONDS or more after the first fails too
+#   vt_holds SECONDS WHAT CHECK [ARGS...]
+#                                 a check (for vt_row, with no retry: SECONDS 0): CHECK
+#                                 ARGS... holds at every sample over SECONDS, sampled every
+#                                 half second (at least one sample a second, the last one at
+#                                 or after the end; fewer, as from a slow CHECK, fails: it
+#                                 could not look). VT_SEEN names WHAT, how many samples of
+#                                 how many held, the longest gap between two, the last
+#                                 sample's figures and the first other one's
 #   vt_row NAME SECONDS CHECK [ARGS...]
 #                                 CHECK ARGS... polled until it holds, failing once a try
 #                                 that started SECONDS or more after the first fails too;
@@ -165,7 +173,8 @@
 #   vt_saver PROBE                the X server's saver read by PROBE (tests/e2e/saver_probe.cpp):
 #                                 sets VT_SAVER_STATE ("on", "off", ...), VT_SAVER_IDLE (ms since
 #                                 the last input) and VT_SEEN; fails the test when it cannot
-#   vt_saver_on PROBE             a check: the saver is on
+#   vt_saver_on PROBE, vt_saver_off PROBE
+#                                 checks: the saver is on, or off
 #   vt_service_start SERVICE MODE WHERE
 #                                 the stand-in bus service (tests/e2e/inhibit_service.cpp) as
 #                                 "SERVICE MODE WHERE", its stdout in WHERE.out and its stderr
@@ -609,6 +618,37 @@ vt_poll() {
   vt_note "$what (${VT_SEEN:-no figures})"
 }
 
+vt_holds() {
+  local seconds=$1 what=$2; shift 2
+  local start now last left longest=0 samples=0 held=0 last_seen first_other="" gap
+  start=${EPOCHREALTIME//[!0-9]/} last=$start
+  vt_micros "$seconds"
+  local end=$(( 10#$start + VT_MICROS ))  # µs
+  while :; do
+    now=${EPOCHREALTIME//[!0-9]/}
+    (( 10#$now - 10#$last <= longest )) || longest=$(( 10#$now - 10#$last ))
+    last=$now
+    VT_SEEN=""
+    samples=$(( samples + 1 ))
+    if "$@"; then
+      held=$(( held + 1 ))
+    elif [[ -z "$first_other" ]]; then
+      vt_since "$start" "$now"
+      first_other="at $VT_SINCE s: ${VT_SEEN:-no figures}"
+    fi
+    last_seen=${VT_SEEN:-no figures}
+    (( 10#$now < end )) || break
+    # A half second's pace, the last sample at the end.
+    left=$(( end - 10#${EPOCHREALTIME//[!0-9]/} ))
+    (( left < 500000 )) || left=500000
+    (( left <= 0 )) || sleep "$(printf '0.%06d' "$left")"
+  done
+  printf -v gap '%d.%02d' $(( longest / 1000000 )) $(( longest % 1000000 / 10000 ))
+  VT_SEEN="$what: $held of $samples samples over $seconds s held (longest gap $gap s); last: $last_seen"
+  VT_SEEN+="${first_other:+; first other $first_other}"
+  (( held == samples && samples > seconds ))
+}
+
 vt_poll_shot() {
   local limit=$1 what=$2; shift 2
   vt_poll "$limit" "$what" vt_judge_shot "$@"
@@ -1043,6 +1083,7 @@ vt_saver() {
   VT_SEEN="saver \"$VT_SAVER_STATE\", idle $VT_SAVER_IDLE ms"
 }
 vt_saver_on() { vt_saver "$1"; [[ "$VT_SAVER_STATE" == on ]]; }
+vt_saver_off() { vt_saver "$1"; [[ "$VT_SAVER_STATE" == off ]]; }
 
 VT_SERVICE_PID=""
 
