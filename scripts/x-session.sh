@@ -93,6 +93,12 @@
 #                                 and VT_BUS_DIR. The caller ends it with vt_bus_stop (in its
 #                                 own EXIT trap, set before vt_start)
 #   vt_bus_stop                   end the private bus, if one runs, and remove its folder
+#   vt_system_bus_start, vt_system_bus_stop
+#                                 the same for a private system bus (for a daemon that wants
+#                                 logind or a display manager: stand-ins own their names on
+#                                 it), never the machine's own; sets VT_SYSTEM_BUS_ADDRESS
+#                                 (for DBUS_SYSTEM_BUS_ADDRESS), VT_SYSTEM_BUS_PID and
+#                                 VT_SYSTEM_BUS_DIR
 # Polls and rows (a CHECK puts the figures it judged by into VT_SEEN, emptied before each try)
 #   vt_poll SECONDS WHAT CHECK [ARGS...]
 #                                 CHECK ARGS... polled until it holds; fails the test once a
@@ -756,14 +762,32 @@ vt_quit_and_check() {
 # --- A private session bus, and a table of rows.
 
 VT_BUS_ADDRESS="" VT_BUS_PID="" VT_BUS_DIR=""
+VT_SYSTEM_BUS_ADDRESS="" VT_SYSTEM_BUS_PID="" VT_SYSTEM_BUS_DIR=""
+VT_LAUNCHED_PID="" VT_LAUNCHED_ADDRESS=""  # the last bus of vt_bus_launch
 
 vt_bus_start() {
-  command -v dbus-daemon >/dev/null || vt_fail "no dbus-daemon (scripts/install-deps.sh test installs it)"
   VT_BUS_DIR=$(mktemp -d /tmp/vornelt-bus.XXXXXX)
-  cat >"$VT_BUS_DIR/bus.conf" <<CONF
+  vt_bus_launch session "$VT_BUS_DIR"
+  VT_BUS_PID=$VT_LAUNCHED_PID VT_BUS_ADDRESS=$VT_LAUNCHED_ADDRESS
+  vt_note "private session bus at $VT_BUS_ADDRESS (pid $VT_BUS_PID)"
+}
+
+vt_system_bus_start() {
+  VT_SYSTEM_BUS_DIR=$(mktemp -d /tmp/vornelt-system-bus.XXXXXX)
+  vt_bus_launch system "$VT_SYSTEM_BUS_DIR"
+  VT_SYSTEM_BUS_PID=$VT_LAUNCHED_PID VT_SYSTEM_BUS_ADDRESS=$VT_LAUNCHED_ADDRESS
+  vt_note "private system bus at $VT_SYSTEM_BUS_ADDRESS (pid $VT_SYSTEM_BUS_PID)"
+}
+
+# A bus daemon of TYPE (session or system) listening in DIR, with its configuration and
+# log there; sets VT_LAUNCHED_PID and VT_LAUNCHED_ADDRESS once it listens.
+vt_bus_launch() {
+  local type=$1 dir=$2
+  command -v dbus-daemon >/dev/null || vt_fail "no dbus-daemon (scripts/install-deps.sh test installs it)"
+  cat >"$dir/bus.conf" <<CONF
 <busconfig>
-  <type>session</type>
-  <listen>unix:dir=$VT_BUS_DIR</listen>
+  <type>$type</type>
+  <listen>unix:dir=$dir</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -772,27 +796,35 @@ vt_bus_start() {
   </policy>
 </busconfig>
 CONF
-  : >"$VT_BUS_DIR/address"
-  dbus-daemon --config-file="$VT_BUS_DIR/bus.conf" --nofork --print-address=3 \
-    3>"$VT_BUS_DIR/address" >"$VT_BUS_DIR/log" 2>&1 &
-  VT_BUS_PID=$!
+  : >"$dir/address"
+  dbus-daemon --config-file="$dir/bus.conf" --nofork --print-address=3 \
+    3>"$dir/address" >"$dir/log" 2>&1 &
+  VT_LAUNCHED_PID=$!
   # The address is printed once the bus listens.
-  if ! vt_wait_for 30 "the private D-Bus printed its address" "$VT_BUS_PID" vt_bus_listens; then
-    cat "$VT_BUS_DIR/log" >&2
+  if ! vt_wait_for 30 "the private $type D-Bus printed its address" "$VT_LAUNCHED_PID" vt_bus_listens "$dir"; then
+    cat "$dir/log" >&2
     vt_fail "$VT_WAIT_ERROR"
   fi
-  vt_note "private session bus at $VT_BUS_ADDRESS (pid $VT_BUS_PID)"
 }
 
-vt_bus_listens() { read -r VT_BUS_ADDRESS <"$VT_BUS_DIR/address" && [[ -n "$VT_BUS_ADDRESS" ]]; }
+vt_bus_listens() { read -r VT_LAUNCHED_ADDRESS <"$1/address" && [[ -n "$VT_LAUNCHED_ADDRESS" ]]; }
 
 vt_bus_stop() {
-  if [[ -n "$VT_BUS_PID" ]]; then
-    kill "$VT_BUS_PID" 2>/dev/null || true
-    wait "$VT_BUS_PID" 2>/dev/null || true
-  fi
-  if [[ -n "$VT_BUS_DIR" ]]; then rm -rf "$VT_BUS_DIR"; fi
+  vt_bus_end "$VT_BUS_PID" "$VT_BUS_DIR"
   VT_BUS_ADDRESS="" VT_BUS_PID="" VT_BUS_DIR=""
+}
+
+vt_system_bus_stop() {
+  vt_bus_end "$VT_SYSTEM_BUS_PID" "$VT_SYSTEM_BUS_DIR"
+  VT_SYSTEM_BUS_ADDRESS="" VT_SYSTEM_BUS_PID="" VT_SYSTEM_BUS_DIR=""
+}
+
+vt_bus_end() {  # PID DIR
+  if [[ -n "$1" ]]; then
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+  fi
+  if [[ -n "$2" ]]; then rm -rf "$2"; fi
 }
 
 VT_ROWS_FAILED=()
