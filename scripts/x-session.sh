@@ -185,7 +185,9 @@
 #                                 the stand-in bus service (tests/e2e/inhibit_service.cpp) as
 #                                 "SERVICE MODE WHERE", its stdout in WHERE.out and its stderr
 #                                 in WHERE.err; returns once it is ready: the inhibit service
-#                                 (answer, error, silent) on the private bus (vt_bus_start) has
+#                                 (answer, error, silent) on the private bus (vt_bus_start), or
+#                                 the display manager's (display-manager) on the private
+#                                 system bus (vt_system_bus_start), has
 #                                 written "ready" to its log WHERE; the mute bus's socket or
 #                                 the stuck bus's socket or port file is at WHERE. Sets
 #                                 VT_SERVICE_PID; the caller ends it with vt_service_stop
@@ -1126,11 +1128,16 @@ vt_service_start() {
     answer | error | silent)
       [[ -n "$VT_BUS_ADDRESS" ]] || vt_fail "vt_service_start $mode without a private bus (vt_bus_start)"
       ready=(vt_service_ready "$where") ;;
+    display-manager)
+      [[ -n "$VT_SYSTEM_BUS_ADDRESS" ]] ||
+        vt_fail "vt_service_start $mode without a private system bus (vt_system_bus_start)"
+      ready=(vt_service_ready "$where") ;;
     mute-bus) ready=(test -S "$where") ;;
     full-unix | full-tcp) ready=(test -e "$where") ;;
     *) vt_fail "vt_service_start: no mode $mode" ;;
   esac
-  DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS "$service" "$mode" "$where" >"$where.out" 2>"$where.err" &
+  DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS \
+    "$service" "$mode" "$where" >"$where.out" 2>"$where.err" &
   VT_SERVICE_PID=$!
   if ! vt_wait_for 30 "the stand-in service ($mode) was ready at $where" "$VT_SERVICE_PID" "${ready[@]}"; then
     cat "$where.err" >&2

@@ -10,6 +10,17 @@
 //     In mode "error" the two methods are answered with org.freedesktop.DBus.Error.Failed
 //     (the lines end in "-> error"), in mode "silent" never (they end in "-> no reply").
 //     "ready" is the first line, written once the name is owned.
+//   inhibit_service display-manager LOG
+//     On the system bus of DBUS_SYSTEM_BUS_ADDRESS, the little of logind and of the
+//     display manager (LightDM) that a screen locker asks for: it owns
+//     org.freedesktop.login1 and org.freedesktop.DisplayManager and answers
+//       GetSessionByPID SENDER PID -> /org/freedesktop/login1/session/test
+//         (org.freedesktop.login1.Manager at /org/freedesktop/login1)
+//       Lock SENDER PATH   (org.freedesktop.DisplayManager.Session.Lock, any session path)
+//       Unlock SENDER      (org.freedesktop.login1.Session.Unlock at the session's path:
+//                           the session's Unlock signal follows, as from logind)
+//     in LOG, and every other call as an "Other" line, answered with an error. "ready"
+//     is the first line, written once both names are owned.
 //   inhibit_service mute-bus SOCKET_PATH
 //     No D-Bus at all: a unix socket at SOCKET_PATH that accepts connections and never
 //     reads or writes, a bus that never answers. The socket appears at SOCKET_PATH only
@@ -47,6 +58,7 @@ namespace {
 const char* const kName = "org.freedesktop.ScreenSaver";
 const char* const kPath = "/org/freedesktop/ScreenSaver";
 const char* const kInterface = "org.freedesktop.ScreenSaver";
+const char* const kSession = "/org/freedesktop/login1/session/test";  // display-manager mode
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -60,7 +72,7 @@ void catchTerm() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-enum class Mode { Answer, Error, Silent };
+enum class Mode { Answer, Error, Silent, DisplayManager };
 
 struct Service {
     Mode mode = Mode::Answer;
@@ -108,6 +120,7 @@ void conclude(Service& service, DBusConnection* connection, DBusMessage* call,
               const std::string& line, DBusMessage* answer) {
     switch (service.mode) {
         case Mode::Answer:
+        case Mode::DisplayManager:  // answers its own calls, never these
             logLine(service.log, line);
             send(connection, answer);
             return;
@@ -124,18 +137,53 @@ void conclude(Service& service, DBusConnection* connection, DBusMessage* call,
     if (answer) dbus_message_unref(answer);
 }
 
-DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, void* data) {
-    Service& service = *static_cast<Service*>(data);
-    if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) {
-        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
-    }
+bool is(const char* text, const char* wanted) { return text && std::strcmp(text, wanted) == 0; }
+
+// The display manager's calls: true when the message was one of them (answered and logged).
+bool displayManagerCall(Service& service, DBusConnection* connection, DBusMessage* message,
+                        const std::string& sender) {
     const char* path = dbus_message_get_path(message);
     const char* interface = dbus_message_get_interface(message);
     const char* member = dbus_message_get_member(message);
-    const std::string sender = orNone(dbus_message_get_sender(message));
-    const bool ours = path && interface && member && std::strcmp(path, kPath) == 0 &&
-                      std::strcmp(interface, kInterface) == 0;
-    if (ours && std::strcmp(member, "Inhibit") == 0 && dbus_message_has_signature(message, "ss")) {
+    if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
+        is(member, "GetSessionByPID") && dbus_message_has_signature(message, "u")) {
+        dbus_uint32_t pid = 0;
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
+        const char* session = kSession;
+        logLine(service.log,
+                "GetSessionByPID " + sender + " " + std::to_string(pid) + " -> " + session);
+        DBusMessage* answer = dbus_message_new_method_return(message);
+        dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &session, DBUS_TYPE_INVALID);
+        send(connection, answer);
+        return true;
+    }
+    // As logind does for "loginctl unlock-session": the session's Unlock signal.
+    if (is(path, kSession) && is(interface, "org.freedesktop.login1.Session") &&
+        is(member, "Unlock")) {
+        logLine(service.log, "Unlock " + sender);
+        send(connection, dbus_message_new_method_return(message));
+        send(connection,
+             dbus_message_new_signal(kSession, "org.freedesktop.login1.Session", "Unlock"));
+        return true;
+    }
+    if (is(interface, "org.freedesktop.DisplayManager.Session") && is(member, "Lock")) {
+        logLine(service.log, "Lock " + sender + " " + orNone(path));
+        send(connection, dbus_message_new_method_return(message));
+        return true;
+    }
+    return false;
+}
+
+// The screen saver's two methods: true when the message was one of them (logged, and
+// answered as the mode says).
+bool screenSaverCall(Service& service, DBusConnection* connection, DBusMessage* message,
+                     const std::string& sender) {
+    const char* member = dbus_message_get_member(message);
+    if (!is(dbus_message_get_path(message), kPath) ||
+        !is(dbus_message_get_interface(message), kInterface)) {
+        return false;
+    }
+    if (is(member, "Inhibit") && dbus_message_has_signature(message, "ss")) {
         const char* application = "";
         const char* reason = "";
         dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application, DBUS_TYPE_STRING,
@@ -149,25 +197,43 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
             dbus_message_append_args(answer, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
         }
         conclude(service, connection, message, line, answer);
-        return DBUS_HANDLER_RESULT_HANDLED;
+        return true;
     }
-    if (ours && std::strcmp(member, "UnInhibit") == 0 && dbus_message_has_signature(message, "u")) {
+    if (is(member, "UnInhibit") && dbus_message_has_signature(message, "u")) {
         dbus_uint32_t cookie = 0;
         dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
         conclude(service, connection, message, "UnInhibit " + sender + " " + std::to_string(cookie),
                  dbus_message_new_method_return(message));
-        return DBUS_HANDLER_RESULT_HANDLED;
+        return true;
     }
-    logLine(service.log, "Other " + sender + " " + orNone(path) + " " + orNone(interface) + "." +
-                             orNone(member) + " (" + dbus_message_get_signature(message) + ")");
+    return false;
+}
+
+DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, void* data) {
+    Service& service = *static_cast<Service*>(data);
+    if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) {
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    }
+    const std::string sender = orNone(dbus_message_get_sender(message));
+    const bool answered = service.mode == Mode::DisplayManager
+                              ? displayManagerCall(service, connection, message, sender)
+                              : screenSaverCall(service, connection, message, sender);
+    if (answered) return DBUS_HANDLER_RESULT_HANDLED;
+    logLine(service.log, "Other " + sender + " " + orNone(dbus_message_get_path(message)) + " " +
+                             orNone(dbus_message_get_interface(message)) + "." +
+                             orNone(dbus_message_get_member(message)) + " (" +
+                             dbus_message_get_signature(message) + ")");
     send(connection, dbus_message_new_error(message, DBUS_ERROR_UNKNOWN_METHOD,
                                             "not a method of the test's service"));
     return DBUS_HANDLER_RESULT_HANDLED;
 }
 
 int serve(Mode mode, const char* logPath) {
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-        std::fprintf(stderr, "inhibit_service: DBUS_SESSION_BUS_ADDRESS is not set\n");
+    const bool system = mode == Mode::DisplayManager;
+    const char* const addressVariable =
+        system ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS";
+    if (!std::getenv(addressVariable)) {
+        std::fprintf(stderr, "inhibit_service: %s is not set\n", addressVariable);
         return 1;
     }
     Service service;
@@ -180,17 +246,26 @@ int serve(Mode mode, const char* logPath) {
     }
     DBusError error;
     dbus_error_init(&error);
-    DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    DBusConnection* connection =
+        dbus_bus_get_private(system ? DBUS_BUS_SYSTEM : DBUS_BUS_SESSION, &error);
     if (!connection) {
-        std::fprintf(stderr, "inhibit_service: no session bus: %s\n", error.message);
+        std::fprintf(stderr, "inhibit_service: no %s bus: %s\n", system ? "system" : "session",
+                     error.message);
         return 1;
     }
     dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    const int owned = dbus_bus_request_name(connection, kName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
-    if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-        std::fprintf(stderr, "inhibit_service: %s not owned: %s\n", kName,
-                     dbus_error_is_set(&error) ? error.message : "the name is taken");
-        return 1;
+    const std::vector<const char*> names =
+        system
+            ? std::vector<const char*>{"org.freedesktop.login1", "org.freedesktop.DisplayManager"}
+            : std::vector<const char*>{kName};
+    for (const char* name : names) {
+        const int owned =
+            dbus_bus_request_name(connection, name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
+        if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
+            std::fprintf(stderr, "inhibit_service: %s not owned: %s\n", name,
+                         dbus_error_is_set(&error) ? error.message : "the name is taken");
+            return 1;
+        }
     }
     dbus_connection_add_filter(connection, onMessage, &service, nullptr);
     logLine(service.log, "ready");
@@ -282,7 +357,7 @@ int stuckBus(bool tcp, const std::string& where) {
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr,
-                     "usage: inhibit_service answer|error|silent LOG\n"
+                     "usage: inhibit_service answer|error|silent|display-manager LOG\n"
                      "       inhibit_service mute-bus SOCKET_PATH\n"
                      "       inhibit_service full-unix SOCKET_PATH\n"
                      "       inhibit_service full-tcp PORT_FILE\n");
@@ -296,6 +371,7 @@ int main(int argc, char** argv) {
     if (mode == "answer") return serve(Mode::Answer, argv[2]);
     if (mode == "error") return serve(Mode::Error, argv[2]);
     if (mode == "silent") return serve(Mode::Silent, argv[2]);
+    if (mode == "display-manager") return serve(Mode::DisplayManager, argv[2]);
     std::fprintf(stderr, "inhibit_service: unknown mode %s\n", argv[1]);
     return 2;
 }
