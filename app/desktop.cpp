@@ -7,10 +7,13 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include <cstdint>
+
 #include "app/identity.h"
 #include "app/inhibit.h"
 #include "app/window.h"
 #include "app/window_manager.h"
+#include "base/clock.h"
 #include "base/window_state.h"
 
 namespace vornelt {
@@ -25,8 +28,9 @@ struct DesktopState {
         ::Window window = 0;         // the toolkit's window, once attached
     } connection;
     struct Saver {
-        bool offered = false;    // MIT-SCREEN-SAVER 1.1 or later: the saver can be suspended
-        bool suspended = false;  // this program has the X server's saver suspended
+        bool offered = false;  // MIT-SCREEN-SAVER 1.1 or later: the saver can be suspended
+        bool held = false;     // this program holds the X server's saver off
+        int lastResetMs = 0;   // ms on the frame clock (elapsedMs) of the last reset while held
     } saver;
     struct Monitors {
         bool offered = false;  // RandR 1.5 or later: the monitors can be listed
@@ -61,13 +65,24 @@ bool canListMonitors() {
            (major > 1 || (major == 1 && minor >= 5));
 }
 
-// Suspending leaves a saver that is already on as it is (as after a time hidden): the
-// hold taken, the saver is also turned off, as input would.
-void suspendSaver(int suspend) {
-    if ((suspend != 0) == saver.suspended || !saver.offered) return;
-    XScreenSaverSuspend(connection.display, suspend != 0 ? True : False);
-    if (suspend != 0) XResetScreenSaver(connection.display);
-    saver.suspended = suspend != 0;
+// The X server's saver held off (1) or not (0): suspended, where the server offers that,
+// and reset now and every saverBeatMs while held (beatSaver). Suspending leaves a saver
+// that is already on as it is (as after a time hidden): the hold taken, the saver is also
+// turned off, as input would.
+void holdSaver(int hold) {
+    if ((hold != 0) == saver.held) return;
+    saver.held = hold != 0;
+    if (saver.offered) XScreenSaverSuspend(connection.display, saver.held ? True : False);
+    if (!saver.held) return;
+    XResetScreenSaver(connection.display);
+    saver.lastResetMs = elapsedMs;
+}
+
+void beatSaver() {
+    if (!saver.held || !saverBeatDue(elapsedMs, saver.lastResetMs)) return;
+    XResetScreenSaver(connection.display);
+    XFlush(connection.display);
+    saver.lastResetMs = elapsedMs;
 }
 
 // _NET_WM_BYPASS_COMPOSITOR: 1 asks a compositing manager to leave the window's frames
@@ -107,6 +122,7 @@ void attachDesktop() {
     connection.window = glXGetCurrentDrawable();
     if (connection.display == nullptr) return;
     ensureWindowIdentity(connection.display, connection.window);
+    setInhibitorWindow(static_cast<std::uint32_t>(connection.window));
     saver.offered = canSuspendSaver();
     desktop.monitors.offered = canListMonitors();
     desktop.compositor.bypass = XInternAtom(connection.display, "_NET_WM_BYPASS_COMPOSITOR", False);
@@ -117,7 +133,7 @@ void setFullScreenManners() {
     if (!attached()) return;
     askForWindowState();
     const int hold = holdWanted(fullScreen, windowShown);
-    suspendSaver(hold);
+    holdSaver(hold);
     markBypassCompositor(fullScreen);
     XFlush(connection.display);
     holdInhibitor(hold);
@@ -126,7 +142,7 @@ void setFullScreenManners() {
 void setWindowSeenManners() {
     if (!attached()) return;
     const int hold = holdWanted(fullScreen, windowShown);
-    suspendSaver(hold);
+    holdSaver(hold);
     XFlush(connection.display);
     holdInhibitor(hold);
     if (windowShown == 0 && desktop.hiddenBusPump.left == 0 && inhibitorBusy()) {
@@ -150,14 +166,20 @@ int fullScreenSizes(ScreenSize* sizes, int capacity) {
     return count;
 }
 
+bool saverBeatDue(int nowMs, int lastResetMs) {
+    const long long sinceMs = static_cast<long long>(nowMs) - lastResetMs;
+    return sinceMs < 0 || sinceMs >= saverBeatMs;
+}
+
 void pumpDesktop() {
     pumpInhibitor();
+    beatSaver();
     watchWindowManager();
 }
 
 void releaseDesktop() {
     if (connection.display != nullptr) {
-        suspendSaver(0);
+        holdSaver(0);
         XFlush(connection.display);
     }
     closeInhibitor();

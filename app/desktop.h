@@ -1,6 +1,7 @@
 // The window's manners on the desktop around it, beyond what the toolkit does: while it is
 // full screen and can be seen the screen saver is held off (the X server's saver
-// suspended and the desktop's inhibitor asked: inhibit.h); while it is full screen
+// suspended and reset every saverBeatMs, and the desktop's inhibitor asked: inhibit.h);
+// while it is full screen
 // compositing window managers are told they may pass its frames straight through; the
 // sizes a full-screen window can take (the screen's and each monitor's). The window
 // manager's side (the toolkit's start, the window's first map, how each state is asked
@@ -40,9 +41,22 @@ struct ScreenSize {
 constexpr int maxFullScreenSizes = 17;  // the screen and up to sixteen monitors
 int fullScreenSizes(ScreenSize* sizes, int capacity);
 
+// While the saver is held off, the X server's saver is reset every saverBeatMs on the
+// frame clock (elapsedMs, base/clock.h), the first time that long after the hold was
+// taken (taking it resets the saver once). A reset sets the server's IDLETIME counter
+// (the SYNC extension's time since the last input) back to about 0, which suspending the
+// saver leaves growing: it is what MATE's session manager and Xfce's power manager
+// watch, and the shortest idle time any desktop offers is one minute. Due when
+// saverBeatMs or more have passed since lastResetMs, and when nowMs lies before it (the
+// frame clock's 32 bits wrap to negative after 2^31 ms): the count starts again from
+// there, so a clock that steps back never stalls the beat. No X call.
+constexpr int saverBeatMs = 30000;  // ms between two resets of the X server's saver
+bool saverBeatDue(int nowMs, int lastResetMs);
+
 // Called on every pass of the idle callback: moves the inhibitor's messages along
-// (pumpInhibitor, inhibit.h) and lets the window manager's watch look
-// (watchWindowManager, window_manager.h).
+// (pumpInhibitor, inhibit.h), resets the X server's saver when a beat is due
+// (saverBeatDue) and lets the window manager's watch look (watchWindowManager,
+// window_manager.h).
 void pumpDesktop();
 
 // At exit: the saver and the inhibitor released, the bus connection closed.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,11 +15,14 @@
 
 namespace vornelt {
 
-InhibitState inhibitState = {false, InhibitLink::none, 0};
+InhibitState inhibitState = {false, InhibitLink::none, screenSaverRoute, 0};
 
 InhibitStep nextInhibitStep(const InhibitState& state) {
-    if (state.wanted && state.link == InhibitLink::none) return InhibitStep::inhibit;
-    if (!state.wanted && state.link == InhibitLink::held) return InhibitStep::unInhibit;
+    if (!state.wanted)
+        return state.link == InhibitLink::held ? InhibitStep::unInhibit : InhibitStep::none;
+    if (state.link == InhibitLink::none) return InhibitStep::inhibit;
+    if (state.link == InhibitLink::refused && state.route + 1 < inhibitRouteCount)
+        return InhibitStep::nextRoute;
     return InhibitStep::none;
 }
 
@@ -30,15 +34,33 @@ namespace {
 constexpr const char* inhibitApplication = programName;
 constexpr const char* inhibitReason = "Playing a full-screen animation";
 
-constexpr const char* serviceName = "org.freedesktop.ScreenSaver";
-constexpr const char* servicePath = "/org/freedesktop/ScreenSaver";
-constexpr const char* serviceInterface = "org.freedesktop.ScreenSaver";
+// What a route's Inhibit is given.
+enum class InhibitArguments {
+    applicationReason,             // (s application, s reason)
+    applicationWindowReasonFlags,  // (s app_id, u toplevel_xid, s reason, u flags)
+};
+// A service that can hold the idle timer off: where its calls go, its Inhibit (answered
+// with u cookie) and its release (u cookie; sent without asking for a reply).
+struct Route {
+    const char* service;
+    const char* path;
+    const char* interface;
+    const char* inhibitMethod;
+    InhibitArguments arguments;
+    const char* releaseMethod;
+};
+// In the order they are tried, at the places inhibit.h names.
+constexpr Route routes[inhibitRouteCount] = {
+    // screenSaverRoute
+    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+     "Inhibit", InhibitArguments::applicationReason, "UnInhibit"},
+    // sessionManagerRoute
+    {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager", "Inhibit",
+     InhibitArguments::applicationWindowReasonFlags, "Uninhibit"},
+};
 
 constexpr int exitFlushRounds = 20;  // waits for the release to leave at exit...
 constexpr int exitFlushRoundMs = 5;  // ...of at most this long each (ms)
-
-DBusConnection* bus = nullptr;           // private connection to the session bus, or none
-DBusPendingCall* inhibitCall = nullptr;  // the Inhibit call awaiting its reply, or none
 
 // Opening the connection is the one libdbus call that can wait: it resolves a tcp: host
 // name and connects the socket before it makes the socket non-blocking, and a bus whose
@@ -51,13 +73,21 @@ DBusPendingCall* inhibitCall = nullptr;  // the Inhibit call awaiting its reply,
 // helper closes what it opened itself. libdbus is thread-safe (its locks are set up by
 // dbus_threads_init_default before the first helper starts), the connection is private
 // (no other code reaches it) and the helper touches nothing else of the program.
-enum Stage { opening, opened, abandoned };
+enum class Stage { opening, opened, abandoned };
 struct Opening {
     std::string address;                   // read by the helper
     DBusConnection* connection = nullptr;  // the helper's result, or none; read once opened
-    std::atomic<int> stage{Stage::opening};
+    std::atomic<Stage> stage{Stage::opening};
 };
-std::shared_ptr<Opening> pendingOpening;  // the opening under way, or none (main thread only)
+
+// The bus's side of the link, on the main thread.
+struct Inhibitor {
+    DBusConnection* bus = nullptr;            // private connection to the session bus, or none
+    DBusPendingCall* inhibitCall = nullptr;   // the Inhibit call awaiting its reply, or none
+    std::shared_ptr<Opening> pendingOpening;  // the opening under way, or none
+    std::uint32_t window = 0;                 // the program's X window; 0 until known
+};
+Inhibitor inhibitor;
 
 // On the helper thread: opens the connection and hands it over, or closes it again when
 // the main thread has given up on it meanwhile.
@@ -67,7 +97,7 @@ void openConnection(const std::shared_ptr<Opening>& attempt) {
     DBusConnection* connection = dbus_connection_open_private(attempt->address.c_str(), &error);
     dbus_error_free(&error);
     attempt->connection = connection;
-    int stage = Stage::opening;
+    Stage stage = Stage::opening;
     if (!attempt->stage.compare_exchange_strong(stage, Stage::opened) && connection != nullptr) {
         dbus_connection_close(connection);
         dbus_connection_unref(connection);
@@ -87,15 +117,15 @@ std::string sessionBusAddress() {
 }
 
 void dropConnection() {
-    if (inhibitCall != nullptr) {
-        dbus_pending_call_cancel(inhibitCall);
-        dbus_pending_call_unref(inhibitCall);
-        inhibitCall = nullptr;
+    if (inhibitor.inhibitCall != nullptr) {
+        dbus_pending_call_cancel(inhibitor.inhibitCall);
+        dbus_pending_call_unref(inhibitor.inhibitCall);
+        inhibitor.inhibitCall = nullptr;
     }
-    if (bus != nullptr) {
-        dbus_connection_close(bus);
-        dbus_connection_unref(bus);
-        bus = nullptr;
+    if (inhibitor.bus != nullptr) {
+        dbus_connection_close(inhibitor.bus);
+        dbus_connection_unref(inhibitor.bus);
+        inhibitor.bus = nullptr;
     }
     // A hold dies with the connection: the service releases what a departed client held.
     if (inhibitState.link == InhibitLink::inhibitPending || inhibitState.link == InhibitLink::held)
@@ -105,8 +135,8 @@ void dropConnection() {
 // Starts opening a connection on a helper thread, unless one is open or being opened.
 // False when there is no bus to open.
 bool connectBus() {
-    if (pendingOpening != nullptr) return true;
-    if (bus != nullptr && dbus_connection_get_is_connected(bus)) return true;
+    if (inhibitor.pendingOpening != nullptr) return true;
+    if (inhibitor.bus != nullptr && dbus_connection_get_is_connected(inhibitor.bus)) return true;
     dropConnection();
     const std::string address = sessionBusAddress();
     if (address.empty() || !dbus_threads_init_default()) return false;
@@ -117,7 +147,7 @@ bool connectBus() {
     } catch (const std::system_error&) {
         return false;  // no thread to be had: no bus, as without one
     }
-    pendingOpening = attempt;
+    inhibitor.pendingOpening = attempt;
     return true;
 }
 
@@ -125,17 +155,17 @@ bool connectBus() {
 // which, like everything after it, is sent as pumpInhibitor moves it on. An opening that
 // failed leaves no hold wanted: the next one tries again.
 void takeConnection() {
-    if (pendingOpening->stage.load(std::memory_order_acquire) != Stage::opened) return;
-    bus = pendingOpening->connection;
-    pendingOpening.reset();
-    if (bus == nullptr) {
+    if (inhibitor.pendingOpening->stage.load(std::memory_order_acquire) != Stage::opened) return;
+    inhibitor.bus = inhibitor.pendingOpening->connection;
+    inhibitor.pendingOpening.reset();
+    if (inhibitor.bus == nullptr) {
         inhibitState.wanted = false;
         return;
     }
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
+    dbus_connection_set_exit_on_disconnect(inhibitor.bus, FALSE);
     DBusMessage* hello = dbus_message_new_method_call(
         "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello");
-    if (hello == nullptr || !dbus_connection_send(bus, hello, nullptr)) {
+    if (hello == nullptr || !dbus_connection_send(inhibitor.bus, hello, nullptr)) {
         if (hello != nullptr) dbus_message_unref(hello);
         dropConnection();
         inhibitState.wanted = false;
@@ -148,25 +178,49 @@ void takeConnection() {
 // program has ended closes what it opened; otherwise the program's end does); one that
 // has finished is taken over, to be closed with the rest.
 void abandonOpening() {
-    if (pendingOpening == nullptr) return;
-    int stage = Stage::opening;
-    if (!pendingOpening->stage.compare_exchange_strong(stage, Stage::abandoned)) {
-        bus = pendingOpening->connection;
-        if (bus != nullptr) dbus_connection_set_exit_on_disconnect(bus, FALSE);
+    if (inhibitor.pendingOpening == nullptr) return;
+    Stage stage = Stage::opening;
+    if (!inhibitor.pendingOpening->stage.compare_exchange_strong(stage, Stage::abandoned)) {
+        inhibitor.bus = inhibitor.pendingOpening->connection;
+        if (inhibitor.bus != nullptr) dbus_connection_set_exit_on_disconnect(inhibitor.bus, FALSE);
     }
-    pendingOpening.reset();
+    inhibitor.pendingOpening.reset();
 }
 
-void sendInhibit() {
+// A call of the route's service that starts no service for its name: a name nobody owns
+// is answered at once with an error, by the bus.
+DBusMessage* newCall(const Route& route, const char* method) {
     DBusMessage* call =
-        dbus_message_new_method_call(serviceName, servicePath, serviceInterface, "Inhibit");
+        dbus_message_new_method_call(route.service, route.path, route.interface, method);
+    if (call != nullptr) dbus_message_set_auto_start(call, FALSE);
+    return call;
+}
+
+bool appendInhibitArguments(DBusMessage* call, InhibitArguments arguments) {
     const char* application = inhibitApplication;
     const char* reason = inhibitReason;
-    if (call == nullptr ||
-        !dbus_message_append_args(call, DBUS_TYPE_STRING, &application, DBUS_TYPE_STRING, &reason,
-                                  DBUS_TYPE_INVALID) ||
-        !dbus_connection_send_with_reply(bus, call, &inhibitCall, DBUS_TIMEOUT_INFINITE) ||
-        inhibitCall == nullptr) {
+    const dbus_uint32_t window = inhibitor.window;
+    const dbus_uint32_t flags = sessionIdleFlag;
+    switch (arguments) {
+        case InhibitArguments::applicationReason:
+            return dbus_message_append_args(call, DBUS_TYPE_STRING, &application, DBUS_TYPE_STRING,
+                                            &reason, DBUS_TYPE_INVALID) != FALSE;
+        case InhibitArguments::applicationWindowReasonFlags:
+            return dbus_message_append_args(call, DBUS_TYPE_STRING, &application, DBUS_TYPE_UINT32,
+                                            &window, DBUS_TYPE_STRING, &reason, DBUS_TYPE_UINT32,
+                                            &flags, DBUS_TYPE_INVALID) != FALSE;
+    }
+    return false;
+}
+
+// Sends the route's Inhibit; a call that cannot be sent is the route's refusal.
+void sendInhibit(int route) {
+    inhibitState.route = route;
+    DBusMessage* call = newCall(routes[route], routes[route].inhibitMethod);
+    if (call == nullptr || !appendInhibitArguments(call, routes[route].arguments) ||
+        !dbus_connection_send_with_reply(inhibitor.bus, call, &inhibitor.inhibitCall,
+                                         DBUS_TIMEOUT_INFINITE) ||
+        inhibitor.inhibitCall == nullptr) {
         inhibitState.link = InhibitLink::refused;
     } else {
         inhibitState.link = InhibitLink::inhibitPending;
@@ -174,25 +228,28 @@ void sendInhibit() {
     if (call != nullptr) dbus_message_unref(call);
 }
 
+// Releases the hold at the route that holds it.
 void sendUnInhibit() {
-    DBusMessage* call =
-        dbus_message_new_method_call(serviceName, servicePath, serviceInterface, "UnInhibit");
+    const Route& route = routes[inhibitState.route];
+    DBusMessage* call = newCall(route, route.releaseMethod);
     const dbus_uint32_t cookie = inhibitState.cookie;
     if (call != nullptr) {
         dbus_message_set_no_reply(call, TRUE);
         if (dbus_message_append_args(call, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID))
-            dbus_connection_send(bus, call, nullptr);
+            dbus_connection_send(inhibitor.bus, call, nullptr);
         dbus_message_unref(call);
     }
     inhibitState.link = InhibitLink::none;
 }
 
-// Takes in the Inhibit reply, if it has come: a cookie, or a refusal.
+// Takes in the Inhibit reply, if it has come: a cookie, or the route's refusal (an error,
+// as the bus gives for a name nobody owns), after which settle asks the next route.
 void takeReply() {
-    if (inhibitCall == nullptr || !dbus_pending_call_get_completed(inhibitCall)) return;
-    DBusMessage* reply = dbus_pending_call_steal_reply(inhibitCall);
-    dbus_pending_call_unref(inhibitCall);
-    inhibitCall = nullptr;
+    if (inhibitor.inhibitCall == nullptr || !dbus_pending_call_get_completed(inhibitor.inhibitCall))
+        return;
+    DBusMessage* reply = dbus_pending_call_steal_reply(inhibitor.inhibitCall);
+    dbus_pending_call_unref(inhibitor.inhibitCall);
+    inhibitor.inhibitCall = nullptr;
     dbus_uint32_t cookie = 0;
     DBusError error;
     dbus_error_init(&error);
@@ -207,34 +264,47 @@ void takeReply() {
     if (reply != nullptr) dbus_message_unref(reply);
 }
 
-// Makes the one call, if any, that the state asks for.
+// Makes the call, if any, that the state asks for; an Inhibit that could not even be
+// sent moves on to the next route at once (the route grows each time: the loop ends).
 void settle() {
-    if (bus == nullptr) return;
-    switch (nextInhibitStep(inhibitState)) {
-        case InhibitStep::inhibit:
-            sendInhibit();
-            break;
-        case InhibitStep::unInhibit:
-            sendUnInhibit();
-            break;
-        case InhibitStep::none:
-            break;
+    if (inhibitor.bus == nullptr) return;
+    for (;;) {
+        switch (nextInhibitStep(inhibitState)) {
+            case InhibitStep::inhibit:
+                sendInhibit(inhibitState.route);
+                break;
+            case InhibitStep::nextRoute:
+                sendInhibit(inhibitState.route + 1);
+                break;
+            case InhibitStep::unInhibit:
+                sendUnInhibit();
+                return;
+            case InhibitStep::none:
+                return;
+        }
+        if (inhibitState.link != InhibitLink::refused) return;
     }
 }
 
 // Non-blocking reads and writes, and the replies matched to their calls.
 void exchange() {
-    dbus_connection_read_write(bus, 0);
-    while (dbus_connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) {
+    dbus_connection_read_write(inhibitor.bus, 0);
+    while (dbus_connection_dispatch(inhibitor.bus) == DBUS_DISPATCH_DATA_REMAINS) {
     }
 }
 
 }  // namespace
 
+void setInhibitorWindow(std::uint32_t window) { inhibitor.window = window; }
+
 void holdInhibitor(int hold) {
     if (hold != 0 && !inhibitState.wanted) {
-        // Asked anew: a refusal or a lost bus is tried again.
-        if (inhibitState.link == InhibitLink::refused) inhibitState.link = InhibitLink::none;
+        // Asked anew: a refusal or a lost bus is tried again, from the first route (an
+        // Inhibit still awaiting its reply is waited for).
+        if (inhibitState.link == InhibitLink::refused || inhibitState.link == InhibitLink::none) {
+            inhibitState.link = InhibitLink::none;
+            inhibitState.route = screenSaverRoute;
+        }
         if (!connectBus()) return;
     }
     inhibitState.wanted = hold != 0;
@@ -242,16 +312,17 @@ void holdInhibitor(int hold) {
 }
 
 void pumpInhibitor() {
-    if (pendingOpening != nullptr) {
+    if (inhibitor.pendingOpening != nullptr) {
         takeConnection();
-        if (bus == nullptr) return;
+        if (inhibitor.bus == nullptr) return;
         settle();  // the Inhibit asked for while the connection was being opened
     }
-    if (bus == nullptr) return;
-    if (inhibitCall == nullptr && !dbus_connection_has_messages_to_send(bus)) return;
+    if (inhibitor.bus == nullptr) return;
+    if (inhibitor.inhibitCall == nullptr && !dbus_connection_has_messages_to_send(inhibitor.bus))
+        return;
     exchange();
     takeReply();
-    if (!dbus_connection_get_is_connected(bus)) {
+    if (!dbus_connection_get_is_connected(inhibitor.bus)) {
         dropConnection();
         return;
     }
@@ -259,24 +330,25 @@ void pumpInhibitor() {
 }
 
 bool inhibitorBusy() {
-    return pendingOpening != nullptr ||
-           (bus != nullptr &&
-            (inhibitCall != nullptr || dbus_connection_has_messages_to_send(bus)));
+    return inhibitor.pendingOpening != nullptr ||
+           (inhibitor.bus != nullptr && (inhibitor.inhibitCall != nullptr ||
+                                         dbus_connection_has_messages_to_send(inhibitor.bus)));
 }
 
 void closeInhibitor() {
     abandonOpening();
-    if (bus == nullptr) return;
+    if (inhibitor.bus == nullptr) return;
     inhibitState.wanted = false;
-    if (dbus_connection_get_is_connected(bus)) {
+    if (dbus_connection_get_is_connected(inhibitor.bus)) {
         exchange();
         takeReply();
         settle();
         // A bus that never finished the greeting would never take the message.
-        for (int round = 0; round < exitFlushRounds && dbus_connection_get_is_authenticated(bus) &&
-                            dbus_connection_has_messages_to_send(bus);
+        for (int round = 0;
+             round < exitFlushRounds && dbus_connection_get_is_authenticated(inhibitor.bus) &&
+             dbus_connection_has_messages_to_send(inhibitor.bus);
              ++round)
-            dbus_connection_read_write(bus, exitFlushRoundMs);
+            dbus_connection_read_write(inhibitor.bus, exitFlushRoundMs);
     }
     dropConnection();
 }

@@ -1,35 +1,51 @@
-// The desktop's screen-saver inhibitor on the session bus (the org.freedesktop.ScreenSaver
-// service that KDE, Xfce, GNOME's settings daemon and others offer): asked to hold the
-// screen saver off while the window is full screen and can be seen, and released in a
-// window, while the window is hidden and at exit. The connection is opened on a helper
-// thread and every call is sent without waiting for its reply; the connection and the
-// replies are picked up between frames (pumpInhibitor): a bus that is missing, slow,
-// stuck, silent, refusing or gone costs a frame nothing and shows nowhere.
+// The desktop's idle inhibitor on the session bus: asked to hold the screen saver (and
+// the session's idle timer) off while the window is full screen and can be seen, and
+// released in a window, while the window is hidden and at exit. Desktops serve it under
+// one of two names, tried in this order until one holds (the routes):
+// org.freedesktop.ScreenSaver (KDE, light-locker, xscreensaver's systemd helper, and GNOME
+// and Cinnamon through their settings daemons' screen-saver proxies), then
+// org.gnome.SessionManager with its idle flag (MATE's and GNOME's session managers). The
+// connection is opened on a helper thread and every call is sent without waiting for its
+// reply, and without starting a service for the name; the connection and the replies
+// are picked up between frames (pumpInhibitor): a bus that is missing, slow, stuck,
+// silent, refusing or gone costs a frame nothing and shows nowhere.
 #pragma once
 #include <cstdint>
 
 namespace vornelt {
 
+// The routes, by their place in the order they are tried (inhibit.cpp has each one's
+// service, calls and arguments).
+constexpr int screenSaverRoute = 0;     // org.freedesktop.ScreenSaver: Inhibit, UnInhibit
+constexpr int sessionManagerRoute = 1;  // org.gnome.SessionManager: Inhibit (idle), Uninhibit
+constexpr int inhibitRouteCount = 2;
+// The flags of the session manager's Inhibit: 8 inhibits the session's going idle.
+constexpr std::uint32_t sessionIdleFlag = 8;
+
 // Where the link to the service stands: one of these at a time.
 enum class InhibitLink {
     none,            // nothing held or asked for
-    inhibitPending,  // an Inhibit call awaits its reply
-    held,            // the service answered with a cookie not yet released
-    refused,         // the last Inhibit failed; no new one until asked again
+    inhibitPending,  // the route's Inhibit call awaits its reply
+    held,            // the route's service answered with a cookie not yet released
+    refused,         // the route's Inhibit failed
 };
 // What the link to the service knows. Written by the functions below only.
 struct InhibitState {
     bool wanted;           // the screen saver is to be held off
     InhibitLink link;      // where the link stands
+    int route;             // the route asked, held or refused (screenSaverRoute...)
     std::uint32_t cookie;  // the service's handle of the hold, while held
 };
 extern InhibitState inhibitState;
 
-// The call that brings the link closer to what is wanted: an Inhibit when a hold is
-// wanted and none is held, asked for or refused; an UnInhibit when a hold is held and
+// The call that brings the link closer to what is wanted: the route's Inhibit when a
+// hold is wanted and none is held or asked for; the next route's Inhibit when the route
+// refused and a later one is left (after the last, no call until the hold is asked for
+// anew, which starts again from the first); the route's release when a hold is held and
 // no longer wanted (one that is still being asked for is released once its reply
-// comes). No bus call.
-enum class InhibitStep { none, inhibit, unInhibit };
+// comes). One route at a time: nothing is asked while a hold is held or asked for. No
+// bus call.
+enum class InhibitStep { none, inhibit, nextRoute, unInhibit };
 InhibitStep nextInhibitStep(const InhibitState& state);
 
 // Whether the screen saver is to be held off (1) or not (0): while the window is full
@@ -37,12 +53,17 @@ InhibitStep nextInhibitStep(const InhibitState& state);
 // shows nothing worth keeping the screen awake for. Flags in, no call.
 int holdWanted(int fullScreen, int shown);
 
+// The program's X window, given to the session manager's Inhibit (its toplevel_xid); 0
+// until the window is known.
+void setInhibitorWindow(std::uint32_t window);
+
 // Asks for the hold (1) or its release (0). The first hold starts opening the session
 // bus named by DBUS_SESSION_BUS_ADDRESS (or the user's bus in XDG_RUNTIME_DIR) on a
 // helper thread and returns at once; the hold is asked for once pumpInhibitor has taken
 // the connection over. Without a bus (no address, or the opening failed) nothing is
 // held and the hold is not kept as wanted. A hold asked for after a refusal or a lost
-// bus tries again; one asked for while an opening is still under way waits for it.
+// bus tries again, from the first route; one asked for while an opening is still under
+// way waits for it.
 void holdInhibitor(int hold);
 // Takes over a connection the helper has opened, moves the link's messages along
 // without blocking and takes in the replies; cheap when nothing is under way (no system

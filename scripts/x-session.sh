@@ -181,13 +181,16 @@
 #                                 the last input) and VT_SEEN; fails the test when it cannot
 #   vt_saver_on PROBE, vt_saver_off PROBE
 #                                 checks: the saver is on, or off
-#   vt_service_start SERVICE MODE WHERE
+#   vt_service_start SERVICE MODE WHERE [SERVES]
 #                                 the stand-in bus service (tests/e2e/inhibit_service.cpp) as
-#                                 "SERVICE MODE WHERE", its stdout in WHERE.out and its stderr
-#                                 in WHERE.err; returns once it is ready: the inhibit service
-#                                 (answer, error, silent) on the private bus (vt_bus_start), or
-#                                 the display manager's (display-manager) on the private
-#                                 system bus (vt_system_bus_start), has
+#                                 "SERVICE MODE WHERE [SERVES]" (SERVES: the names the inhibit
+#                                 service owns, screen-saver when not given, e.g.
+#                                 screen-saver:error,session-manager), its stdout in
+#                                 WHERE.out and its stderr in WHERE.err; returns once it is
+#                                 ready: the inhibit service (answer, error, silent) on the
+#                                 private bus (vt_bus_start), or the display manager's
+#                                 (display-manager) on the private system bus
+#                                 (vt_system_bus_start), has
 #                                 written "ready" to its log WHERE; the mute bus's socket or
 #                                 the stuck bus's socket or port file is at WHERE. Sets
 #                                 VT_SERVICE_PID; the caller ends it with vt_service_stop
@@ -1122,7 +1125,7 @@ vt_saver_off() { vt_saver "$1"; [[ "$VT_SAVER_STATE" == off ]]; }
 VT_SERVICE_PID=""
 
 vt_service_start() {
-  local service=$1 mode=$2 where=$3 ready
+  local service=$1 mode=$2 where=$3 serves=("${@:4}") ready
   [[ -x "$service" ]] || vt_fail "no inhibit service at $service"
   case $mode in
     answer | error | silent)
@@ -1137,7 +1140,7 @@ vt_service_start() {
     *) vt_fail "vt_service_start: no mode $mode" ;;
   esac
   DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS \
-    "$service" "$mode" "$where" >"$where.out" 2>"$where.err" &
+    "$service" "$mode" "$where" "${serves[@]}" >"$where.out" 2>"$where.err" &
   VT_SERVICE_PID=$!
   if ! vt_wait_for 30 "the stand-in service ($mode) was ready at $where" "$VT_SERVICE_PID" "${ready[@]}"; then
     cat "$where.err" >&2

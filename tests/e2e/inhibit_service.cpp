@@ -1,26 +1,35 @@
-// A stand-in for the desktop's screen-saver inhibit service, for the end-to-end tests.
-//   inhibit_service answer|error|silent LOG
-//     On the session bus of DBUS_SESSION_BUS_ADDRESS it owns org.freedesktop.ScreenSaver
-//     and serves Inhibit(s application, s reason) -> u cookie and UnInhibit(u cookie) at
-//     /org/freedesktop/ScreenSaver, interface org.freedesktop.ScreenSaver. Every method
-//     call that reaches it is logged to LOG as one line, flushed at once:
+// A stand-in for the desktop's idle inhibit services, for the end-to-end tests.
+//   inhibit_service answer|error|silent LOG [SERVES]
+//     On the session bus of DBUS_SESSION_BUS_ADDRESS it owns the names SERVES lists
+//     (comma-separated; screen-saver when not given), each with the MODE given, or its own
+//     after a colon (screen-saver:error,session-manager):
+//       screen-saver     org.freedesktop.ScreenSaver: Inhibit(s application, s reason) ->
+//                        u cookie and UnInhibit(u cookie) at /org/freedesktop/ScreenSaver,
+//                        interface org.freedesktop.ScreenSaver;
+//       session-manager  org.gnome.SessionManager: Inhibit(s app_id, u toplevel_xid,
+//                        s reason, u flags) -> u cookie and Uninhibit(u cookie) at
+//                        /org/gnome/SessionManager, interface org.gnome.SessionManager.
+//     Every method call that reaches it is logged to LOG as one line, flushed at once:
 //       Inhibit SENDER "APPLICATION" "REASON" -> COOKIE   (answer: cookies 1001, 1002, ...)
 //       UnInhibit SENDER COOKIE
+//       SessionManager.Inhibit SENDER "APP_ID" XID "REASON" FLAGS -> COOKIE
+//       SessionManager.Uninhibit SENDER COOKIE
 //       Other SENDER PATH INTERFACE.MEMBER (SIGNATURE)      (answered with an error)
-//     In mode "error" the two methods are answered with org.freedesktop.DBus.Error.Failed
+//     (XID and FLAGS in decimal; the cookies are counted across both names.) In mode
+//     "error" a name's two methods are answered with org.freedesktop.DBus.Error.Failed
 //     (the lines end in "-> error"), in mode "silent" never (they end in "-> no reply").
-//     "ready" is the first line, written once the name is owned.
+//     "ready" is the first line, written once every name is owned.
 //   inhibit_service display-manager LOG
 //     On the system bus of DBUS_SYSTEM_BUS_ADDRESS, the little of logind and of the
 //     display manager (LightDM) that a screen locker asks for: it owns
-//     org.freedesktop.login1 and org.freedesktop.DisplayManager and answers
+//     org.freedesktop.login1 and org.freedesktop.DisplayManager and answers, logged to LOG:
 //       GetSessionByPID SENDER PID -> /org/freedesktop/login1/session/test
-//         (org.freedesktop.login1.Manager at /org/freedesktop/login1)
-//       Lock SENDER PATH   (org.freedesktop.DisplayManager.Session.Lock, any session path)
+//                          (org.freedesktop.login1.Manager at /org/freedesktop/login1)
 //       Unlock SENDER      (org.freedesktop.login1.Session.Unlock at the session's path:
 //                           the session's Unlock signal follows, as from logind)
-//     in LOG, and every other call as an "Other" line, answered with an error. "ready"
-//     is the first line, written once both names are owned.
+//       Lock SENDER PATH   (org.freedesktop.DisplayManager.Session.Lock, any session path)
+//     Every other call is an "Other" line, answered with an error. "ready" is the first
+//     line, written once both names are owned.
 //   inhibit_service mute-bus SOCKET_PATH
 //     No D-Bus at all: a unix socket at SOCKET_PATH that accepts connections and never
 //     reads or writes, a bus that never answers. The socket appears at SOCKET_PATH only
@@ -48,17 +57,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/stuck_listener.h"
 
 namespace {
-
-const char* const kName = "org.freedesktop.ScreenSaver";
-const char* const kPath = "/org/freedesktop/ScreenSaver";
-const char* const kInterface = "org.freedesktop.ScreenSaver";
-const char* const kSession = "/org/freedesktop/login1/session/test";  // display-manager mode
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -72,10 +78,33 @@ void catchTerm() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-enum class Mode { Answer, Error, Silent, DisplayManager };
+enum class Mode { Answer, Error, Silent };
+
+// The names the stand-in can own; the bus name, its object and its interface are one.
+struct Name {
+    const char* serves;  // its word in SERVES
+    const char* name;
+    const char* path;
+    bool sessionManager;  // org.gnome.SessionManager's methods, else org.freedesktop.ScreenSaver's
+};
+const Name kNames[] = {
+    {"screen-saver", "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", false},
+    {"session-manager", "org.gnome.SessionManager", "/org/gnome/SessionManager", true},
+};
+
+// The display manager's stand-in: its names on the system bus, and logind's session.
+const char* const kDisplayManagerNames[] = {"org.freedesktop.login1",
+                                            "org.freedesktop.DisplayManager"};
+const char* const kSession = "/org/freedesktop/login1/session/test";
+
+struct Served {
+    const Name* name;
+    Mode mode;
+};
 
 struct Service {
-    Mode mode = Mode::Answer;
+    std::vector<Served> served;
+    bool displayManager = false;  // the display manager's stand-in, serving no inhibitor
     FILE* log = nullptr;
     dbus_uint32_t nextCookie = 1001;
     std::vector<DBusMessage*> unanswered;  // silent mode: held, never replied to
@@ -115,12 +144,11 @@ void send(DBusConnection* connection, DBusMessage* reply) {
     }
 }
 
-// Answers (or not) a call of one of the two methods after its line is logged.
-void conclude(Service& service, DBusConnection* connection, DBusMessage* call,
+// Answers (or not) a call of one of a name's two methods after its line is logged.
+void conclude(Service& service, Mode mode, DBusConnection* connection, DBusMessage* call,
               const std::string& line, DBusMessage* answer) {
-    switch (service.mode) {
+    switch (mode) {
         case Mode::Answer:
-        case Mode::DisplayManager:  // answers its own calls, never these
             logLine(service.log, line);
             send(connection, answer);
             return;
@@ -149,11 +177,10 @@ bool displayManagerCall(Service& service, DBusConnection* connection, DBusMessag
         is(member, "GetSessionByPID") && dbus_message_has_signature(message, "u")) {
         dbus_uint32_t pid = 0;
         dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
-        const char* session = kSession;
         logLine(service.log,
-                "GetSessionByPID " + sender + " " + std::to_string(pid) + " -> " + session);
+                "GetSessionByPID " + sender + " " + std::to_string(pid) + " -> " + kSession);
         DBusMessage* answer = dbus_message_new_method_return(message);
-        dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &session, DBUS_TYPE_INVALID);
+        dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &kSession, DBUS_TYPE_INVALID);
         send(connection, answer);
         return true;
     }
@@ -174,70 +201,118 @@ bool displayManagerCall(Service& service, DBusConnection* connection, DBusMessag
     return false;
 }
 
-// The screen saver's two methods: true when the message was one of them (logged, and
-// answered as the mode says).
-bool screenSaverCall(Service& service, DBusConnection* connection, DBusMessage* message,
-                     const std::string& sender) {
-    const char* member = dbus_message_get_member(message);
-    if (!is(dbus_message_get_path(message), kPath) ||
-        !is(dbus_message_get_interface(message), kInterface)) {
-        return false;
-    }
-    if (is(member, "Inhibit") && dbus_message_has_signature(message, "ss")) {
-        const char* application = "";
-        const char* reason = "";
-        dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application, DBUS_TYPE_STRING,
-                              &reason, DBUS_TYPE_INVALID);
-        std::string line = "Inhibit " + sender + " " + quoted(application) + " " + quoted(reason);
-        DBusMessage* answer = nullptr;
-        if (service.mode == Mode::Answer) {
-            const dbus_uint32_t cookie = service.nextCookie++;
-            line += " -> " + std::to_string(cookie);
-            answer = dbus_message_new_method_return(message);
-            dbus_message_append_args(answer, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
-        }
-        conclude(service, connection, message, line, answer);
-        return true;
-    }
-    if (is(member, "UnInhibit") && dbus_message_has_signature(message, "u")) {
-        dbus_uint32_t cookie = 0;
-        dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
-        conclude(service, connection, message, "UnInhibit " + sender + " " + std::to_string(cookie),
-                 dbus_message_new_method_return(message));
-        return true;
-    }
-    return false;
-}
-
 DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, void* data) {
     Service& service = *static_cast<Service*>(data);
     if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) {
         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
+    const char* path = dbus_message_get_path(message);
+    const char* interface = dbus_message_get_interface(message);
+    const char* member = dbus_message_get_member(message);
     const std::string sender = orNone(dbus_message_get_sender(message));
-    const bool answered = service.mode == Mode::DisplayManager
-                              ? displayManagerCall(service, connection, message, sender)
-                              : screenSaverCall(service, connection, message, sender);
-    if (answered) return DBUS_HANDLER_RESULT_HANDLED;
-    logLine(service.log, "Other " + sender + " " + orNone(dbus_message_get_path(message)) + " " +
-                             orNone(dbus_message_get_interface(message)) + "." +
-                             orNone(dbus_message_get_member(message)) + " (" +
-                             dbus_message_get_signature(message) + ")");
+    if (service.displayManager && displayManagerCall(service, connection, message, sender)) {
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
+    const Served* ours = nullptr;
+    for (const Served& served : service.served) {
+        if (path && interface && member && std::strcmp(path, served.name->path) == 0 &&
+            std::strcmp(interface, served.name->name) == 0)
+            ours = &served;
+    }
+    const bool sessionManager = ours && ours->name->sessionManager;
+    const char* inhibitSignature = sessionManager ? "susu" : "ss";
+    const char* release = sessionManager ? "Uninhibit" : "UnInhibit";
+    const std::string prefix = sessionManager ? "SessionManager." : "";
+    if (ours && std::strcmp(member, "Inhibit") == 0 &&
+        dbus_message_has_signature(message, inhibitSignature)) {
+        const char* application = "";
+        const char* reason = "";
+        dbus_uint32_t window = 0;
+        dbus_uint32_t flags = 0;
+        std::string line = prefix + "Inhibit " + sender + " ";
+        if (sessionManager) {
+            dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application,
+                                  DBUS_TYPE_UINT32, &window, DBUS_TYPE_STRING, &reason,
+                                  DBUS_TYPE_UINT32, &flags, DBUS_TYPE_INVALID);
+            line += quoted(application) + " " + std::to_string(window) + " " + quoted(reason) +
+                    " " + std::to_string(flags);
+        } else {
+            dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application,
+                                  DBUS_TYPE_STRING, &reason, DBUS_TYPE_INVALID);
+            line += quoted(application) + " " + quoted(reason);
+        }
+        DBusMessage* answer = nullptr;
+        if (ours->mode == Mode::Answer) {
+            const dbus_uint32_t cookie = service.nextCookie++;
+            line += " -> " + std::to_string(cookie);
+            answer = dbus_message_new_method_return(message);
+            dbus_message_append_args(answer, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
+        }
+        conclude(service, ours->mode, connection, message, line, answer);
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
+    if (ours && std::strcmp(member, release) == 0 && dbus_message_has_signature(message, "u")) {
+        dbus_uint32_t cookie = 0;
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
+        conclude(service, ours->mode, connection, message,
+                 prefix + release + " " + sender + " " + std::to_string(cookie),
+                 dbus_message_new_method_return(message));
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
+    logLine(service.log, "Other " + sender + " " + orNone(path) + " " + orNone(interface) + "." +
+                             orNone(member) + " (" + dbus_message_get_signature(message) + ")");
     send(connection, dbus_message_new_error(message, DBUS_ERROR_UNKNOWN_METHOD,
                                             "not a method of the test's service"));
     return DBUS_HANDLER_RESULT_HANDLED;
 }
 
-int serve(Mode mode, const char* logPath) {
-    const bool system = mode == Mode::DisplayManager;
+bool modeNamed(const std::string& word, Mode* mode) {
+    if (word == "answer")
+        *mode = Mode::Answer;
+    else if (word == "error")
+        *mode = Mode::Error;
+    else if (word == "silent")
+        *mode = Mode::Silent;
+    else
+        return false;
+    return true;
+}
+
+// SERVES: NAME[:MODE] words, comma-separated; false on a word that names nothing.
+bool readServes(const std::string& serves, Mode mode, std::vector<Served>* served) {
+    std::size_t start = 0;
+    while (start <= serves.size()) {
+        std::size_t end = serves.find(',', start);
+        if (end == std::string::npos) end = serves.size();
+        std::string word = serves.substr(start, end - start);
+        Mode own = mode;
+        const std::size_t colon = word.find(':');
+        if (colon != std::string::npos) {
+            if (!modeNamed(word.substr(colon + 1), &own)) return false;
+            word.resize(colon);
+        }
+        const Name* found = nullptr;
+        for (const Name& name : kNames)
+            if (word == name.serves) found = &name;
+        if (!found) return false;
+        served->push_back({found, own});
+        start = end + 1;
+    }
+    return true;
+}
+
+// The inhibitors of SERVED on the session bus, or, with displayManager, the display
+// manager's stand-in on the system bus.
+int serve(std::vector<Served> served, const char* logPath, bool displayManager) {
     const char* const addressVariable =
-        system ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS";
+        displayManager ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS";
     if (!std::getenv(addressVariable)) {
         std::fprintf(stderr, "inhibit_service: %s is not set\n", addressVariable);
         return 1;
     }
     Service service;
-    service.mode = mode;
+    service.served = std::move(served);
+    service.displayManager = displayManager;
     service.log = std::fopen(logPath, "w");
     if (!service.log) {
         std::fprintf(stderr, "inhibit_service: cannot write %s: %s\n", logPath,
@@ -247,17 +322,16 @@ int serve(Mode mode, const char* logPath) {
     DBusError error;
     dbus_error_init(&error);
     DBusConnection* connection =
-        dbus_bus_get_private(system ? DBUS_BUS_SYSTEM : DBUS_BUS_SESSION, &error);
+        dbus_bus_get_private(displayManager ? DBUS_BUS_SYSTEM : DBUS_BUS_SESSION, &error);
     if (!connection) {
-        std::fprintf(stderr, "inhibit_service: no %s bus: %s\n", system ? "system" : "session",
-                     error.message);
+        std::fprintf(stderr, "inhibit_service: no bus at %s: %s\n", addressVariable, error.message);
         return 1;
     }
     dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    const std::vector<const char*> names =
-        system
-            ? std::vector<const char*>{"org.freedesktop.login1", "org.freedesktop.DisplayManager"}
-            : std::vector<const char*>{kName};
+    std::vector<const char*> names;
+    for (const Served& one : service.served) names.push_back(one.name->name);
+    if (displayManager)
+        names.assign(std::begin(kDisplayManagerNames), std::end(kDisplayManagerNames));
     for (const char* name : names) {
         const int owned =
             dbus_bus_request_name(connection, name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
@@ -355,9 +429,10 @@ int stuckBus(bool tcp, const std::string& where) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    if (argc != 3 && argc != 4) {
         std::fprintf(stderr,
-                     "usage: inhibit_service answer|error|silent|display-manager LOG\n"
+                     "usage: inhibit_service answer|error|silent LOG [SERVES]\n"
+                     "       inhibit_service display-manager LOG\n"
                      "       inhibit_service mute-bus SOCKET_PATH\n"
                      "       inhibit_service full-unix SOCKET_PATH\n"
                      "       inhibit_service full-tcp PORT_FILE\n");
@@ -365,13 +440,16 @@ int main(int argc, char** argv) {
     }
     catchTerm();
     const std::string mode = argv[1];
-    if (mode == "mute-bus") return muteBus(argv[2]);
-    if (mode == "full-unix") return stuckBus(false, argv[2]);
-    if (mode == "full-tcp") return stuckBus(true, argv[2]);
-    if (mode == "answer") return serve(Mode::Answer, argv[2]);
-    if (mode == "error") return serve(Mode::Error, argv[2]);
-    if (mode == "silent") return serve(Mode::Silent, argv[2]);
-    if (mode == "display-manager") return serve(Mode::DisplayManager, argv[2]);
-    std::fprintf(stderr, "inhibit_service: unknown mode %s\n", argv[1]);
+    if (argc == 3 && mode == "mute-bus") return muteBus(argv[2]);
+    if (argc == 3 && mode == "full-unix") return stuckBus(false, argv[2]);
+    if (argc == 3 && mode == "full-tcp") return stuckBus(true, argv[2]);
+    if (argc == 3 && mode == "display-manager") return serve({}, argv[2], true);
+    Mode served = Mode::Answer;
+    std::vector<Served> names;
+    if (modeNamed(mode, &served) &&
+        readServes(argc == 4 ? argv[3] : "screen-saver", served, &names))
+        return serve(std::move(names), argv[2], false);
+    std::fprintf(stderr, "inhibit_service: unknown mode %s%s%s\n", argv[1], argc == 4 ? " " : "",
+                 argc == 4 ? argv[3] : "");
     return 2;
 }

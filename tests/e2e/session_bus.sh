@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# The program and the desktop's screen-saver inhibit service on the session D-Bus. Each
-# case is a fresh run of the program on a private bus of the test's own (never the
-# machine's), with a stand-in service (inhibit_service.cpp) that logs every call:
-#   answer      one Inhibit from the program ("Vornelt" and a reason) while full screen,
-#               its UnInhibit with the same cookie in a window ("f"), a second Inhibit
-#               back in full screen ("f"), and the UnInhibit of the second cookie at the
-#               exit (Escape): those four calls and no other;
-#   error       the service answers with errors;
+# The program and the desktop's idle inhibit services on the session D-Bus. Each case is
+# a fresh run of the program on a private bus of the test's own (never the machine's),
+# with a stand-in service (inhibit_service.cpp) that logs every call:
+#   answer      org.freedesktop.ScreenSaver and org.gnome.SessionManager both served: one
+#               Inhibit of org.freedesktop.ScreenSaver from the program ("Vornelt" and a
+#               reason) while full screen, its UnInhibit with the same cookie in a window
+#               ("f"), a second Inhibit back in full screen ("f"), and the UnInhibit of the
+#               second cookie at the exit (Escape): those four calls and no other (none
+#               to the session manager);
+#   session manager
+#               only org.gnome.SessionManager served (as by MATE's session manager): the
+#               same four calls to it, its Inhibit with the program's window and the idle
+#               flag (8), its release Uninhibit;
+#   error       both names served, answering with errors: full screen, an Inhibit of
+#               org.freedesktop.ScreenSaver, then of org.gnome.SessionManager, and no
+#               more; the same two again back in full screen, and nothing at the exit;
 #   silent      the service never answers;
 #   absent      the bus has no such service;
 #   no bus      the bus address names a socket that does not exist;
@@ -34,11 +42,11 @@ vt_screen_size
 
 # --- The service (vt_service_start; vt_service_stop ends it)
 
-# start_service MODE: the stand-in service on the private bus, logging to $log; returns
-# once it owns its name.
+# start_service MODE [SERVES]: the stand-in service on the private bus, logging to $log;
+# returns once it owns its names.
 start_service() {
   log=$work/$case_id.log
-  vt_service_start "$service" "$1" "$log"
+  vt_service_start "$service" "$1" "$log" "${@:2}"
 }
 # A unix socket that accepts connections and never answers; sets mute_socket.
 start_mute_bus() {
@@ -72,12 +80,23 @@ sender_pid() {  # SENDER: the process id of a connection to the private bus
     --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>&1 | awk '{print $NF}'
 }
-# parse_inhibit LINE: an Inhibit with "Vornelt" and a reason, answered with a cookie;
-# sets p_sender, p_cookie.
+# parse_inhibit LINE: an Inhibit of the case's route with "Vornelt" and a reason (for the
+# session manager also the program's window and the idle flag, 8), answered with a
+# cookie; sets p_sender, p_cookie.
 parse_inhibit() {
-  local re='^Inhibit ([^ ]+) "Vornelt" "(.+)" -> ([0-9]+)$'
+  local re='^Inhibit ([^ ]+) "Vornelt" ".+" -> ([0-9]+)$'
+  [[ "$route" == screen-saver ]] ||
+    re='^SessionManager\.Inhibit ([^ ]+) "Vornelt" '"$VT_WIN"' ".+" 8 -> ([0-9]+)$'
   [[ "$1" =~ $re ]] || return 1
-  p_sender=${BASH_REMATCH[1]} p_cookie=${BASH_REMATCH[3]}
+  p_sender=${BASH_REMATCH[1]} p_cookie=${BASH_REMATCH[2]}
+}
+# release COOKIE: the line of the route's release of COOKIE by the program.
+release() {
+  if [[ "$route" == screen-saver ]]; then
+    echo "UnInhibit $sender $1"
+  else
+    echo "SessionManager.Uninhibit $sender $1"
+  fi
 }
 
 # --- Checks of the answer case: the calls logged so far, in order
@@ -85,7 +104,7 @@ parse_inhibit() {
 first_inhibit() {
   local lines pid
   mapfile -t lines < <(calls)
-  VT_SEEN=$(calls_seen)
+  VT_SEEN="$(calls_seen); the window $VT_WIN"
   if ! (( ${#lines[@]} == 1 )) || ! parse_inhibit "${lines[0]}"; then return 1; fi
   inhibit1=${lines[0]} sender=$p_sender cookie1=$p_cookie
   pid=$(sender_pid "$sender")
@@ -96,14 +115,14 @@ released_first() {
   local lines
   mapfile -t lines < <(calls)
   VT_SEEN=$(calls_seen)
-  (( ${#lines[@]} == 2 )) && [[ "${lines[0]}" == "$inhibit1" && "${lines[1]}" == "UnInhibit $sender $cookie1" ]]
+  (( ${#lines[@]} == 2 )) && [[ "${lines[0]}" == "$inhibit1" && "${lines[1]}" == "$(release "$cookie1")" ]]
 }
 second_inhibit() {
   local lines
   mapfile -t lines < <(calls)
   VT_SEEN=$(calls_seen)
   (( ${#lines[@]} == 3 )) || return 1
-  [[ "${lines[0]}" == "$inhibit1" && "${lines[1]}" == "UnInhibit $sender $cookie1" ]] || return 1
+  [[ "${lines[0]}" == "$inhibit1" && "${lines[1]}" == "$(release "$cookie1")" ]] || return 1
   parse_inhibit "${lines[2]}" || return 1
   [[ "$p_sender" == "$sender" && "$p_cookie" != "$cookie1" ]] || return 1
   inhibit2=${lines[2]} cookie2=$p_cookie
@@ -112,8 +131,22 @@ released_second() {
   local lines
   mapfile -t lines < <(calls)
   VT_SEEN=$(calls_seen)
-  (( ${#lines[@]} == 4 )) && [[ "${lines[0]}" == "$inhibit1" && "${lines[1]}" == "UnInhibit $sender $cookie1" &&
-    "${lines[2]}" == "$inhibit2" && "${lines[3]}" == "UnInhibit $sender $cookie2" ]]
+  (( ${#lines[@]} == 4 )) && [[ "${lines[0]}" == "$inhibit1" && "${lines[1]}" == "$(release "$cookie1")" &&
+    "${lines[2]}" == "$inhibit2" && "${lines[3]}" == "$(release "$cookie2")" ]]
+}
+
+# refusals COUNT: the error case's calls are COUNT rounds of the chain, each an Inhibit of
+# org.freedesktop.ScreenSaver refused, then one of org.gnome.SessionManager refused.
+refusals() {
+  local lines i screen_saver session_manager
+  screen_saver='^Inhibit [^ ]+ "Vornelt" ".+" -> error$'
+  session_manager='^SessionManager\.Inhibit [^ ]+ "Vornelt" '"$VT_WIN"' ".+" 8 -> error$'
+  mapfile -t lines < <(calls)
+  VT_SEEN=$(calls_seen)
+  (( ${#lines[@]} == 2 * $1 )) || return 1
+  for (( i = 0; i < ${#lines[@]}; i += 2 )); do
+    [[ "${lines[i]}" =~ $screen_saver && "${lines[i + 1]}" =~ $session_manager ]] || return 1
+  done
 }
 
 # --- Checks of the program as a user meets it
@@ -158,15 +191,18 @@ start_program() {  # BUS_ADDRESS
 switch_twice() {
   vt_key f
   vt_row "$case_name: \"f\": a window" 30 vt_windowed_size
-  [[ -z "$answer" ]] || vt_row "$case_name: \"f\": the UnInhibit of the first cookie" 20 released_first
+  [[ -z "$answer" ]] || vt_row "$case_name: \"f\": the release of the first cookie" 20 released_first
+  [[ -z "$refusing" ]] || vt_row "$case_name: \"f\": nothing to release" 0 refusals 1
   vt_key f
   vt_row "$case_name: \"f\" again: full screen, playing" 30 full_screen_and_plays
   [[ -z "$answer" ]] || vt_row "$case_name: \"f\" again: a second Inhibit" 20 second_inhibit
+  [[ -z "$refusing" ]] || vt_row "$case_name: \"f\" again: both asked again, from the first" 20 refusals 2
 }
 quit_program() {
   vt_escape 60
   vt_row "$case_name: Escape: status 0 about 2 s later, nothing printed" 0 ended_quietly
-  [[ -z "$answer" ]] || vt_row "$case_name: Escape: the UnInhibit of the second cookie, and no other call" 10 released_second
+  [[ -z "$answer" ]] || vt_row "$case_name: Escape: the release of the second cookie, and no other call" 10 released_second
+  [[ -z "$refusing" ]] || vt_row "$case_name: Escape: no other call" 0 refusals 2
   # The screenshots and output of a case with a failed row are kept.
   local keep=${VT_KEEP_LOGS:-}
   if (( ${#VT_ROWS_FAILED[@]} > failed_before )); then
@@ -177,7 +213,8 @@ quit_program() {
   VT_KEEP_LOGS=$keep
 }
 begin_case() {  # ID NAME
-  case_id=$1 case_name=$2 log="" answer="" failed_before=${#VT_ROWS_FAILED[@]}
+  case_id=$1 case_name=$2 log="" answer="" refusing="" route=screen-saver
+  failed_before=${#VT_ROWS_FAILED[@]}
   vt_note "case $case_name"
 }
 
@@ -186,22 +223,40 @@ VT_ROWS_START=$SECONDS
 begin_case answer "answer"
 answer=1
 vt_bus_start
-start_service answer
+start_service answer screen-saver,session-manager
 start_program "$VT_BUS_ADDRESS"
-vt_row "$case_name: full screen: one Inhibit from the program, \"Vornelt\" and a reason" 20 first_inhibit
+vt_row "$case_name: full screen: one Inhibit of org.freedesktop.ScreenSaver from the program, \"Vornelt\" and a reason" 20 first_inhibit
 switch_twice
 quit_program
 vt_service_stop; vt_bus_stop
 
-for mode in error silent; do
-  begin_case "$mode" "$mode"
-  vt_bus_start
-  start_service "$mode"
-  start_program "$VT_BUS_ADDRESS"
-  switch_twice
-  quit_program
-  vt_service_stop; vt_bus_stop
-done
+begin_case session-manager "session manager"
+answer=1 route=session-manager
+vt_bus_start
+start_service answer session-manager
+start_program "$VT_BUS_ADDRESS"
+vt_row "$case_name: full screen: one Inhibit of org.gnome.SessionManager from the program, its window, the idle flag" 20 first_inhibit
+switch_twice
+quit_program
+vt_service_stop; vt_bus_stop
+
+begin_case error "error"
+refusing=1
+vt_bus_start
+start_service error screen-saver,session-manager
+start_program "$VT_BUS_ADDRESS"
+vt_row "$case_name: full screen: org.freedesktop.ScreenSaver's refusal, then org.gnome.SessionManager's" 20 refusals 1
+switch_twice
+quit_program
+vt_service_stop; vt_bus_stop
+
+begin_case silent "silent"
+vt_bus_start
+start_service silent
+start_program "$VT_BUS_ADDRESS"
+switch_twice
+quit_program
+vt_service_stop; vt_bus_stop
 
 begin_case absent "absent"
 vt_bus_start

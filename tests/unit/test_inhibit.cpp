@@ -1,16 +1,20 @@
-// The screen-saver inhibitor's link. Which call it makes next, without a bus: one hold at a
-// time, a release only of what the service granted, no retry of a refusal until asked
-// anew, and a hold granted after it stopped being wanted released at once. When a hold is
-// wanted at all. And its bus: none to be had, or one that is stuck, never holds up the
+// The screen-saver hold. The inhibitor's link: which call it makes next, without a bus:
+// one hold at a time, on one route at a time, a refusal moving on to the next route and
+// after the last no retry until asked anew, a release only of what a service granted, at
+// the route that granted it, and a hold granted after it stopped being wanted released at
+// once. When a hold is wanted at all, and when the X server's saver is reset while it is
+// held. And the inhibitor's bus: none to be had, or one that is stuck, never holds up the
 // caller.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 
+#include "app/desktop.h"
 #include "app/inhibit.h"
 #include "support/stuck_listener.h"
 #include "support/temp_folder.h"
@@ -19,21 +23,28 @@ namespace vornelt {
 namespace {
 
 TEST(InhibitStep, EachStateAsksForTheOneCallThatBringsItToWhatIsWanted) {
+    constexpr int first = screenSaverRoute, last = sessionManagerRoute;
+    static_assert(inhibitRouteCount == 2, "the table's last route is the last one");
     const struct Case {
         const char* what;
-        InhibitState state;  // wanted, link, cookie
+        InhibitState state;  // wanted, link, route, cookie
         InhibitStep step;
     } cases[] = {
         // clang-format off
-        {"wanted, nothing under way: ask",                           {true, InhibitLink::none, 0},            InhibitStep::inhibit},
-        {"wanted, the call awaits its reply: wait",                  {true, InhibitLink::inhibitPending, 0},  InhibitStep::none},
-        {"wanted and held: nothing",                                 {true, InhibitLink::held, 7},            InhibitStep::none},
-        {"wanted, refused: no retry until asked anew",               {true, InhibitLink::refused, 0},         InhibitStep::none},
-        {"no longer wanted, held: release",                          {false, InhibitLink::held, 7},           InhibitStep::unInhibit},
-        {"no longer wanted, the call awaits its reply: wait for it", {false, InhibitLink::inhibitPending, 0}, InhibitStep::none},
-        {"no longer wanted, the reply came with a cookie: release",  {false, InhibitLink::held, 8},           InhibitStep::unInhibit},
-        {"not wanted, nothing held: nothing",                        {false, InhibitLink::none, 0},           InhibitStep::none},
-        {"not wanted, refused: nothing",                             {false, InhibitLink::refused, 0},        InhibitStep::none},
+        {"wanted, nothing under way: ask the route",                     {true, InhibitLink::none, first, 0},            InhibitStep::inhibit},
+        {"wanted, the call awaits its reply: wait",                      {true, InhibitLink::inhibitPending, first, 0},  InhibitStep::none},
+        {"wanted, the last route's call awaits its reply: wait",         {true, InhibitLink::inhibitPending, last, 0},   InhibitStep::none},
+        {"wanted and held: nothing",                                     {true, InhibitLink::held, first, 7},            InhibitStep::none},
+        {"wanted and held by the last route: nothing more",              {true, InhibitLink::held, last, 7},             InhibitStep::none},
+        {"wanted, the first route refused: ask the next",                {true, InhibitLink::refused, first, 0},         InhibitStep::nextRoute},
+        {"wanted, the last route refused: no retry until asked anew",    {true, InhibitLink::refused, last, 0},          InhibitStep::none},
+        {"no longer wanted, held: release",                              {false, InhibitLink::held, first, 7},           InhibitStep::unInhibit},
+        {"no longer wanted, held by the last route: release",            {false, InhibitLink::held, last, 9},            InhibitStep::unInhibit},
+        {"no longer wanted, the call awaits its reply: wait for it",     {false, InhibitLink::inhibitPending, first, 0}, InhibitStep::none},
+        {"no longer wanted, the reply came with a cookie: release",      {false, InhibitLink::held, first, 8},           InhibitStep::unInhibit},
+        {"no longer wanted, the first route refused: no next route",     {false, InhibitLink::refused, first, 0},        InhibitStep::none},
+        {"not wanted, nothing held: nothing",                            {false, InhibitLink::none, first, 0},           InhibitStep::none},
+        {"not wanted, refused: nothing",                                 {false, InhibitLink::refused, last, 0},         InhibitStep::none},
         // clang-format on
     };
     for (const Case& c : cases) {
@@ -51,6 +62,37 @@ TEST(HoldWanted, OnlyAFullScreenWindowThatCanBeSeenHoldsTheScreenSaverOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "full screen " << c.fullScreen << ", shown " << c.shown);
         EXPECT_EQ(holdWanted(c.fullScreen, c.shown), c.held);
+    }
+}
+
+// The X server's saver is reset every 30 s of the frame clock while it is held, counted
+// from the last reset (the one that took the hold, then each beat); a clock read before
+// the last reset (the frame clock's 32 bits wrapped) beats at once and counts on from
+// there, never stalls.
+TEST(SaverBeat, DueEveryThirtySecondsOfTheFrameClockAndAtOnceWhenTheClockStepsBack) {
+    const struct Case {
+        const char* what;
+        int nowMs, lastResetMs;
+        bool due;
+    } cases[] = {
+        // clang-format off
+        {"the hold just taken",                          1000,            1000,        false},
+        {"29.999 s after the hold",                      30999,           1000,        false},
+        {"30 s after the hold: the first beat",          31000,           1000,        true},
+        {"a late pass, 45 s after",                      46000,           1000,        true},
+        {"29.999 s after the last beat",                 90999,           61000,       false},
+        {"the hold taken at the clock's start, 30 s on", 30000,           0,           true},
+        {"the clock stepped back 1 ms",                  60999,           61000,       true},
+        {"the clock wrapped to negative, 10 ms on",      INT_MIN + 4,     INT_MAX - 5, true},
+        {"after the wrap, 29.999 s on",                  INT_MIN + 29999, INT_MIN,     false},
+        {"after the wrap, 30 s on",                      INT_MIN + 30000, INT_MIN,     true},
+        {"the widest gap, no overflow",                  INT_MAX,         INT_MIN,     true},
+        // clang-format on
+    };
+    static_assert(saverBeatMs == 30000, "the table's figures are for 30 s");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(saverBeatDue(c.nowMs, c.lastResetMs), c.due);
     }
 }
 
