@@ -195,6 +195,14 @@
 #                                 the stuck bus's socket or port file is at WHERE. Sets
 #                                 VT_SERVICE_PID; the caller ends it with vt_service_stop
 #   vt_service_stop               end the service, if one runs
+# The desktops' daemons a test starts itself (the idle tests)
+#   vt_daemon_start NAME BUS_NAME COMMAND [ARGS...]
+#                                 start a daemon, its output in $VT_DAEMON_LOGS/NAME.log (the
+#                                 caller sets VT_DAEMON_LOGS), and wait until it owns BUS_NAME
+#                                 on the private session bus (vt_bus_start); sets VT_DAEMON_PID
+#   vt_daemons_stop               end the daemons of vt_daemon_start, the last started first
+#                                 (in the caller's EXIT trap, before the buses)
+#   vt_bus_owned NAME             a check: NAME has an owner on the private session bus
 #
 # Variables: VT_DIR (the scratch folder the program runs in), VT_LOGS (its stdout, stderr
 # and the screenshots), VT_PID, VT_WIN, VT_STATUS, VT_SHOT, VT_SHOTS, VT_SEEN,
@@ -1155,6 +1163,39 @@ vt_service_stop() {
     wait "$VT_SERVICE_PID" 2>/dev/null || true
   fi
   VT_SERVICE_PID=""
+}
+
+# --- The desktops' daemons that a test starts itself (the idle tests).
+
+VT_DAEMON_PIDS=()  # in the order started
+VT_DAEMON_LOGS=""  # where their output goes: NAME.log
+VT_DAEMON_PID=""   # the last one started
+
+vt_bus_owned() {
+  dbus-send --bus="$VT_BUS_ADDRESS" --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q true
+}
+
+vt_daemon_start() {
+  local name=$1 bus_name=$2
+  shift 2
+  [[ -n $VT_DAEMON_LOGS ]] || vt_fail "vt_daemon_start without VT_DAEMON_LOGS"
+  "$@" >"$VT_DAEMON_LOGS/$name.log" 2>&1 &
+  VT_DAEMON_PID=$!
+  VT_DAEMON_PIDS+=("$VT_DAEMON_PID")
+  if ! vt_wait_for 60 "$name owns $bus_name" "$VT_DAEMON_PID" vt_bus_owned "$bus_name"; then
+    tail -n 20 "$VT_DAEMON_LOGS/$name.log" >&2
+    vt_fail "$VT_WAIT_ERROR"
+  fi
+}
+
+vt_daemons_stop() {
+  local i
+  for (( i = ${#VT_DAEMON_PIDS[@]} - 1; i >= 0; i-- )); do
+    kill "${VT_DAEMON_PIDS[i]}" 2>/dev/null || true
+    wait "${VT_DAEMON_PIDS[i]}" 2>/dev/null || true
+  done
+  VT_DAEMON_PIDS=()
 }
 
 # --- The program's text, judged glyph by glyph. The text probe (tests/e2e/text_probe.cpp,

@@ -28,20 +28,12 @@ proxy=/usr/libexec/gsd-screensaver-proxy
 for tool in "$gnome_session" "$proxy"; do
   [[ -x $tool ]] || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
 done
-for tool in mutter gdbus dbus-send gsettings xset; do
+for tool in mutter dbus-send gsettings xset; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
 done
 
 home=$(mktemp -d /tmp/vornelt-gnome.XXXXXX)
-daemons=()  # the daemons' processes, ended in reverse order on exit
-end_daemons() {
-  local i
-  for (( i = ${#daemons[@]} - 1; i >= 0; i-- )); do
-    kill "${daemons[i]}" 2>/dev/null || true
-    wait "${daemons[i]}" 2>/dev/null || true
-  done
-}
-trap 'end_daemons; vt_system_bus_stop; vt_bus_stop; rm -rf "$home"' EXIT
+trap 'vt_daemons_stop; vt_system_bus_stop; vt_bus_stop; rm -rf "$home"' EXIT
 vt_bus_start
 vt_system_bus_start
 vt_screen_size
@@ -54,24 +46,11 @@ gsettings set org.gnome.desktop.session idle-delay "$delay"
 printf '[GNOME Session]\nName=Vornelt test\nRequiredComponents=\n' \
   >"$XDG_CONFIG_HOME/gnome-session/sessions/vornelt-test.session"
 
-# Starts a daemon (its output in $home/NAME.log) and waits until it owns BUS_NAME.
-start_daemon() {  # NAME BUS_NAME COMMAND [ARGS...]
-  local name=$1 bus_name=$2
-  shift 2
-  "$@" >"$home/$name.log" 2>&1 &
-  daemons+=($!)
-  if ! vt_wait_for 60 "$name owns $bus_name" "$!" owned "$bus_name"; then
-    tail -n 20 "$home/$name.log" >&2
-    vt_fail "$VT_WAIT_ERROR"
-  fi
-}
-owned() { gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-  -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true; }
-
-start_daemon mutter org.gnome.Mutter.IdleMonitor mutter --x11 --replace
-start_daemon gnome-session org.gnome.SessionManager "$gnome_session" --builtin \
+VT_DAEMON_LOGS=$home
+vt_daemon_start mutter org.gnome.Mutter.IdleMonitor mutter --x11 --replace
+vt_daemon_start gnome-session org.gnome.SessionManager "$gnome_session" --builtin \
   --session=vornelt-test --autostart="$home/autostart" --disable-acceleration-check
-start_daemon proxy org.freedesktop.ScreenSaver "$proxy"
+vt_daemon_start proxy org.freedesktop.ScreenSaver "$proxy"
 
 # One call to the session manager: prints the reply's values, one a line ("uint32 0",
 # "boolean true", "object path \"...\"", "string \"...\"").

@@ -29,16 +29,7 @@ for tool in xfce4-power-manager xfconf-query xset; do
 done
 
 home=$(mktemp -d /tmp/vornelt-xfce.XXXXXX)
-xfconfd_pid="" power_pid=""
-end_daemons() {
-  local pid
-  for pid in "$power_pid" "$xfconfd_pid"; do
-    [[ -n $pid ]] || continue
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-}
-trap 'end_daemons; vt_system_bus_stop; vt_bus_stop; rm -rf "$home"' EXIT
+trap 'vt_daemons_stop; vt_system_bus_stop; vt_bus_stop; rm -rf "$home"' EXIT
 vt_bus_start
 vt_system_bus_start
 export DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS
@@ -47,12 +38,8 @@ export XDG_RUNTIME_DIR=$home/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 vt_screen_size
 
-owned() { gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-  -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true; }
-"$xfconfd" >"$home/xfconfd.log" 2>&1 &
-xfconfd_pid=$!
-vt_wait_for 30 "xfconfd owns org.xfce.Xfconf" "$xfconfd_pid" owned org.xfce.Xfconf ||
-  vt_fail "$VT_WAIT_ERROR"
+VT_DAEMON_LOGS=$home
+vt_daemon_start xfconfd org.xfce.Xfconf "$xfconfd"
 xfconf-query -c xfce4-power-manager -p /xfce4-power-manager/blank-on-ac -n -t int -s "$blank"
 
 # The saver's timeout (s) as the X server has it, in VT_SEEN.
@@ -63,10 +50,8 @@ saver_timeout_is() {  # SECONDS
   [[ $now == "$1" ]]
 }
 vt_row "before the power manager: the X server's saver timeout is Xvfb's own" 0 saver_timeout_is 600
-xfce4-power-manager --no-daemon >"$home/power.log" 2>&1 &
-power_pid=$!
-vt_wait_for 60 "the power manager owns org.freedesktop.PowerManagement" "$power_pid" \
-  owned org.freedesktop.PowerManagement || vt_fail "$VT_WAIT_ERROR"
+vt_daemon_start power-manager org.freedesktop.PowerManagement xfce4-power-manager --no-daemon
+power_pid=$VT_DAEMON_PID
 vt_row "the power manager sets the X server's saver timeout to ${timeout} s" 30 saver_timeout_is "$timeout"
 
 # The blank is held: the power manager runs and the saver is off.
