@@ -10,8 +10,10 @@
 # display-manager mode), which answers those two calls and records every call (the
 # others, a sleep delay from logind and the session's seat, are refused; light-locker
 # does without them). The program is left alone (input resets the saver's count):
-#   full screen: light-locker inactive at every sample, and no lock asked, for 36 s (the
-#   saver's timeout, the second before the lock and 15 s);
+#   full screen: light-locker holds the program's inhibitor (its log says so); no
+#   activation (its ActiveChanged signal, recorded from the start) and no lock asked at
+#   every sample for 36 s (the saver's timeout, the second before the lock and 15 s),
+#   and inactive (GetActive) at the end;
 #   "f" (a window): light-locker active and the lock asked within 36 s;
 #   Escape: status 0, nothing printed.
 # Usage: idle_light_locker.sh PROGRAM INHIBIT_SERVICE
@@ -22,18 +24,12 @@ saver=20   # s, the X server's saver timeout
 after=1    # s, light-locker's lock after the saver came on
 margin=15  # s
 
-for tool in light-locker light-locker-command xset gdbus dbus-send; do
+for tool in light-locker xset dbus-send; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
 done
 
 home=$(mktemp -d /tmp/vornelt-light-locker.XXXXXX)
-locker_pid=""
-end_locker() {
-  [[ -n $locker_pid ]] || return 0
-  kill "$locker_pid" 2>/dev/null || true
-  wait "$locker_pid" 2>/dev/null || true
-}
-trap 'end_locker; vt_service_stop; vt_system_bus_stop; vt_bus_stop; rm -rf "$home"' EXIT
+trap 'vt_daemons_stop; vt_service_stop; vt_system_bus_stop; vt_bus_stop; rm -rf "$home"' EXIT
 vt_bus_start
 vt_system_bus_start
 vt_screen_size
@@ -47,32 +43,54 @@ export XDG_SEAT_PATH=/org/freedesktop/DisplayManager/Seat0
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 xset s "$saver" 0
-owned() { gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-  -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true; }
-light-locker --debug --lock-after-screensaver="$after" --no-late-locking --no-lock-on-suspend \
-  --no-lock-on-lid --no-idle-hint >"$home/light-locker.log" 2>&1 &
-locker_pid=$!
-if ! vt_wait_for 60 "light-locker owns org.freedesktop.ScreenSaver" "$locker_pid" \
-     owned org.freedesktop.ScreenSaver; then
-  tail -n 20 "$home/light-locker.log" >&2
-  vt_fail "$VT_WAIT_ERROR"
-fi
+VT_DAEMON_LOGS=$home
+vt_daemon_start light-locker org.freedesktop.ScreenSaver light-locker --debug \
+  --lock-after-screensaver="$after" --no-late-locking --no-lock-on-suspend --no-lock-on-lid \
+  --no-idle-hint
+locker_pid=$VT_DAEMON_PID
 
-# Checks: light-locker's own state (its query tool) and the locks the display manager was
-# asked for.
-VT_LOCKS=0 VT_ACTIVE=""
+# light-locker's activations as it announces them (its ActiveChanged signal, recorded by
+# dbus-monitor from before the program starts): no activation is missed between samples,
+# and a sample forks nothing, so that a loaded machine still samples every second.
+dbus-monitor --address "$VT_BUS_ADDRESS" \
+  "type='signal',interface='org.freedesktop.ScreenSaver',member='ActiveChanged'" \
+  >"$home/active.log" 2>&1 &
+monitor_pid=$!
+VT_DAEMON_PIDS+=("$monitor_pid")
+monitoring() { grep -q NameAcquired "$home/active.log"; }
+vt_wait_for 30 "dbus-monitor listens" "$monitor_pid" monitoring || vt_fail "$VT_WAIT_ERROR"
+
+# Checks: light-locker's state (its GetActive), its activations so far and the locks the
+# display manager was asked for.
+VT_LOCKS=0 VT_ACTIVATIONS=0 VT_ACTIVE=""
+# The locks and the activations so far, read from the two records.
+count_records() {
+  local line
+  VT_LOCKS=0 VT_ACTIVATIONS=0
+  while read -r line; do [[ $line != "Lock "* ]] || VT_LOCKS=$(( VT_LOCKS + 1 )); done \
+    <"$home/display-manager.log"
+  while read -r line; do [[ $line != "boolean true" ]] || VT_ACTIVATIONS=$(( VT_ACTIVATIONS + 1 )); done \
+    <"$home/active.log"
+}
+not_locked() {
+  if ! vt_pid_alive "$locker_pid" || ! vt_pid_alive "$monitor_pid"; then
+    VT_SEEN="light-locker or dbus-monitor has ended"
+    return 1
+  fi
+  count_records
+  VT_SEEN="light-locker's activations: $VT_ACTIVATIONS; locks asked: $VT_LOCKS"
+  (( VT_ACTIVATIONS == 0 && VT_LOCKS == 0 ))
+}
 locker_state() {
-  local active line
+  local active
   if ! vt_pid_alive "$locker_pid"; then VT_SEEN="light-locker has ended"; return 1; fi
   active=$(dbus-send --session --print-reply=literal --reply-timeout=5000 \
     --dest=org.freedesktop.ScreenSaver /org/freedesktop/ScreenSaver \
     org.freedesktop.ScreenSaver.GetActive) || { VT_SEEN="light-locker did not answer"; return 1; }
-  VT_ACTIVE=${active##* } VT_LOCKS=0
-  while read -r line; do [[ $line != "Lock "* ]] || VT_LOCKS=$(( VT_LOCKS + 1 )); done \
-    <"$home/display-manager.log"
-  VT_SEEN="light-locker active: $VT_ACTIVE; locks asked: $VT_LOCKS"
+  VT_ACTIVE=${active##* }
+  count_records
+  VT_SEEN="light-locker active: $VT_ACTIVE; activations: $VT_ACTIVATIONS; locks asked: $VT_LOCKS"
 }
-not_locked() { locker_state && [[ $VT_ACTIVE == false ]] && (( VT_LOCKS == 0 )); }
 locked() { locker_state && [[ $VT_ACTIVE == true ]] && (( VT_LOCKS >= 1 )); }
 locker_state_inactive() { locker_state && [[ $VT_ACTIVE == false ]]; }
 # light-locker's record of the program's hold (its debug log).
@@ -84,7 +102,7 @@ holds() {  # COUNT
   (( inhibits - uninhibits == $1 ))
 }
 
-vt_row "before the program: inactive, no lock" 0 not_locked
+vt_row "before the program: no activation, no lock" 0 not_locked
 
 VT_ROWS_START=$SECONDS
 VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")
@@ -95,8 +113,9 @@ vt_row "full screen: light-locker holds the program's inhibitor" 30 holds 1
 # The count starts here, with the window full screen (a slow start-up may have let the
 # saver come on before the program could hold it).
 xset s reset
-vt_row "full screen: inactive and no lock at every sample for $(( saver + after + margin )) s" 0 \
+vt_row "full screen: no activation and no lock at every sample for $(( saver + after + margin )) s" 0 \
   vt_holds $(( saver + after + margin )) "not locked" not_locked
+vt_row "full screen: light-locker inactive" 0 locker_state_inactive
 
 vt_key f
 vt_row "\"f\": a window" 30 vt_windowed_size
