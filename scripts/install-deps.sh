@@ -49,7 +49,7 @@ test_packages=(
   # the desktops' idle daemons (tests/e2e/idle_*.sh), each with its own query tool:
   # GNOME's screen-saver proxy (gnome-settings-daemon) in front of gnome-session, with
   # mutter above as its idle monitor; Xfce's power manager and its settings store
-  # (xfconf); light-locker; GLib's bus and settings tools (gdbus, gsettings)
+  # (xfconf); light-locker; GLib's settings tool (gsettings)
   gnome-settings-daemon gnome-session-bin xfce4-power-manager xfconf light-locker libglib2.0-bin
   # memory and allocation checks
   valgrind heaptrack

@@ -196,12 +196,17 @@
 #                                 VT_SERVICE_PID; the caller ends it with vt_service_stop
 #   vt_service_stop               end the service, if one runs
 # The desktops' daemons a test starts itself (the idle tests)
+#   vt_daemon_home NAME           a scratch HOME for them (/tmp/vornelt-NAME.*, with the XDG
+#                                 folders in it) and private session and system buses
+#                                 (vt_bus_start, vt_system_bus_start), all exported for what
+#                                 the test starts from then on; sets VT_DAEMON_HOME. The
+#                                 caller ends it all with vt_daemon_home_stop (in its own EXIT
+#                                 trap, set before): the daemons, the buses, the folder
 #   vt_daemon_start NAME BUS_NAME COMMAND [ARGS...]
-#                                 start a daemon, its output in $VT_DAEMON_LOGS/NAME.log (the
-#                                 caller sets VT_DAEMON_LOGS), and wait until it owns BUS_NAME
-#                                 on the private session bus (vt_bus_start); sets VT_DAEMON_PID
-#   vt_daemons_stop               end the daemons of vt_daemon_start, the last started first
-#                                 (in the caller's EXIT trap, before the buses)
+#                                 start a daemon, its output in $VT_DAEMON_HOME/NAME.log, and
+#                                 wait until it owns BUS_NAME on the private session bus;
+#                                 sets VT_DAEMON_PID; ended by vt_daemon_home_stop, the last
+#                                 started first (VT_DAEMON_PIDS: add a process of your own)
 #   vt_bus_owned NAME             a check: NAME has an owner on the private session bus
 #
 # Variables: VT_DIR (the scratch folder the program runs in), VT_LOGS (its stdout, stderr
@@ -1167,9 +1172,20 @@ vt_service_stop() {
 
 # --- The desktops' daemons that a test starts itself (the idle tests).
 
+VT_DAEMON_HOME=""  # their HOME, and the folder of their logs
 VT_DAEMON_PIDS=()  # in the order started
-VT_DAEMON_LOGS=""  # where their output goes: NAME.log
 VT_DAEMON_PID=""   # the last one started
+
+vt_daemon_home() {
+  VT_DAEMON_HOME=$(mktemp -d "/tmp/vornelt-$1.XXXXXX")
+  vt_bus_start
+  vt_system_bus_start
+  export DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS
+  export HOME=$VT_DAEMON_HOME XDG_CONFIG_HOME=$VT_DAEMON_HOME/config
+  export XDG_DATA_HOME=$VT_DAEMON_HOME/data XDG_CACHE_HOME=$VT_DAEMON_HOME/cache
+  export XDG_RUNTIME_DIR=$VT_DAEMON_HOME/run
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
 
 vt_bus_owned() {
   dbus-send --bus="$VT_BUS_ADDRESS" --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -1179,23 +1195,27 @@ vt_bus_owned() {
 vt_daemon_start() {
   local name=$1 bus_name=$2
   shift 2
-  [[ -n $VT_DAEMON_LOGS ]] || vt_fail "vt_daemon_start without VT_DAEMON_LOGS"
-  "$@" >"$VT_DAEMON_LOGS/$name.log" 2>&1 &
+  [[ -n $VT_DAEMON_HOME ]] || vt_fail "vt_daemon_start without vt_daemon_home"
+  "$@" >"$VT_DAEMON_HOME/$name.log" 2>&1 &
   VT_DAEMON_PID=$!
   VT_DAEMON_PIDS+=("$VT_DAEMON_PID")
   if ! vt_wait_for 60 "$name owns $bus_name" "$VT_DAEMON_PID" vt_bus_owned "$bus_name"; then
-    tail -n 20 "$VT_DAEMON_LOGS/$name.log" >&2
+    tail -n 20 "$VT_DAEMON_HOME/$name.log" >&2
     vt_fail "$VT_WAIT_ERROR"
   fi
 }
 
-vt_daemons_stop() {
+vt_daemon_home_stop() {
   local i
   for (( i = ${#VT_DAEMON_PIDS[@]} - 1; i >= 0; i-- )); do
     kill "${VT_DAEMON_PIDS[i]}" 2>/dev/null || true
     wait "${VT_DAEMON_PIDS[i]}" 2>/dev/null || true
   done
   VT_DAEMON_PIDS=()
+  vt_system_bus_stop
+  vt_bus_stop
+  if [[ -n $VT_DAEMON_HOME ]]; then rm -rf "$VT_DAEMON_HOME"; fi
+  VT_DAEMON_HOME=""
 }
 
 # --- The program's text, judged glyph by glyph. The text probe (tests/e2e/text_probe.cpp,

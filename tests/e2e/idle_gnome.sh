@@ -32,21 +32,16 @@ for tool in mutter dbus-send gsettings xset; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
 done
 
-home=$(mktemp -d /tmp/vornelt-gnome.XXXXXX)
-trap 'vt_daemons_stop; vt_system_bus_stop; vt_bus_stop; rm -rf "$home"' EXIT
-vt_bus_start
-vt_system_bus_start
+trap vt_daemon_home_stop EXIT
+vt_daemon_home gnome
+home=$VT_DAEMON_HOME
 vt_screen_size
-export DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/run GSETTINGS_BACKEND=keyfile
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+export GSETTINGS_BACKEND=keyfile
 mkdir -p "$home/autostart" "$XDG_CONFIG_HOME/gnome-session/sessions"
 gsettings set org.gnome.desktop.session idle-delay "$delay"
 printf '[GNOME Session]\nName=Vornelt test\nRequiredComponents=\n' \
   >"$XDG_CONFIG_HOME/gnome-session/sessions/vornelt-test.session"
 
-VT_DAEMON_LOGS=$home
 vt_daemon_start mutter org.gnome.Mutter.IdleMonitor mutter --x11 --replace
 vt_daemon_start gnome-session org.gnome.SessionManager "$gnome_session" --builtin \
   --session=vornelt-test --autostart="$home/autostart" --disable-acceleration-check

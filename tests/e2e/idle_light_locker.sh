@@ -28,22 +28,17 @@ for tool in light-locker xset dbus-send; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
 done
 
-home=$(mktemp -d /tmp/vornelt-light-locker.XXXXXX)
-trap 'vt_daemons_stop; vt_service_stop; vt_system_bus_stop; vt_bus_stop; rm -rf "$home"' EXIT
-vt_bus_start
-vt_system_bus_start
+trap 'vt_service_stop; vt_daemon_home_stop' EXIT
+vt_daemon_home light-locker
+home=$VT_DAEMON_HOME
 vt_screen_size
 vt_service_start "$service" display-manager "$home/display-manager.log"
-export DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/run GSETTINGS_BACKEND=memory
+export GSETTINGS_BACKEND=memory
 # What LightDM gives the sessions it starts.
 export XDG_SESSION_PATH=/org/freedesktop/DisplayManager/Session0
 export XDG_SEAT_PATH=/org/freedesktop/DisplayManager/Seat0
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 xset s "$saver" 0
-VT_DAEMON_LOGS=$home
 vt_daemon_start light-locker org.freedesktop.ScreenSaver light-locker --debug \
   --lock-after-screensaver="$after" --no-late-locking --no-lock-on-suspend --no-lock-on-lid \
   --no-idle-hint

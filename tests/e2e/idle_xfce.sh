@@ -28,17 +28,10 @@ for tool in xfce4-power-manager xfconf-query xset; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
 done
 
-home=$(mktemp -d /tmp/vornelt-xfce.XXXXXX)
-trap 'vt_daemons_stop; vt_system_bus_stop; vt_bus_stop; rm -rf "$home"' EXIT
-vt_bus_start
-vt_system_bus_start
-export DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+trap vt_daemon_home_stop EXIT
+vt_daemon_home xfce
 vt_screen_size
 
-VT_DAEMON_LOGS=$home
 vt_daemon_start xfconfd org.xfce.Xfconf "$xfconfd"
 xfconf-query -c xfce4-power-manager -p /xfce4-power-manager/blank-on-ac -n -t int -s "$blank"
 
