@@ -37,7 +37,7 @@ for tool in xscreensaver xscreensaver-command; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs xscreensaver)"
 done
 work=$(mktemp -d /tmp/vornelt-xscreensaver.XXXXXX)
-xscreensaver_pid="" helper_pid="" system_bus=()
+xscreensaver_pid="" helper_pid=""
 # shellcheck disable=SC2317  # run by the EXIT trap
 finish() {
   local pid
@@ -48,11 +48,7 @@ finish() {
   done
   vt_service_stop
   vt_bus_stop
-  # The system bus, started first and put aside.
-  if (( ${#system_bus[@]} )); then
-    VT_BUS_ADDRESS=${system_bus[0]} VT_BUS_PID=${system_bus[1]} VT_BUS_DIR=${system_bus[2]}
-    vt_bus_stop
-  fi
+  vt_system_bus_stop
   rm -rf "$work"
 }
 trap finish EXIT
@@ -60,10 +56,8 @@ vt_screen_size
 ended() { ! vt_pid_alive "$1"; }
 
 # The system bus and its stand-in logind, then the session bus.
-vt_bus_start
-system_bus=("$VT_BUS_ADDRESS" "$VT_BUS_PID" "$VT_BUS_DIR")
-DBUS_SYSTEM_BUS_ADDRESS=$VT_BUS_ADDRESS vt_service_start "$service" logind "$work/logind"
-VT_BUS_ADDRESS="" VT_BUS_PID="" VT_BUS_DIR=""
+vt_system_bus_start
+vt_service_start "$service" logind "$work/logind"
 vt_bus_start
 
 mkdir "$work/home"
@@ -74,7 +68,7 @@ mode: blank
 splash: False
 dpmsEnabled: False
 SETTINGS
-HOME=$work/home DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=${system_bus[0]} \
+HOME=$work/home DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS \
   xscreensaver -no-splash -verbose >"$work/xscreensaver.log" 2>&1 &
 xscreensaver_pid=$!
 

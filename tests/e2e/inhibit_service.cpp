@@ -20,12 +20,22 @@
 //     (the lines end in "-> error"), in mode "silent" never (they end in "-> no reply").
 //     "ready" is the first line, written once every name is owned.
 //   inhibit_service logind LOG
-//     A stand-in logind for xscreensaver's helper (xscreensaver-systemd), which ends
-//     unless the system bus has one: on the bus of DBUS_SYSTEM_BUS_ADDRESS it owns
-//     org.freedesktop.login1 and serves Inhibit(s what, s who, s why, s mode) -> h fd at
-//     /org/freedesktop/login1, interface org.freedesktop.login1.Manager: the fd is the
-//     read end of a pipe whose write end it holds until it ends. Logged like the above
-//     ("Inhibit SENDER "WHAT" "WHO" "WHY" "MODE" -> fd"), other calls as "Other ...".
+//     On the system bus of DBUS_SYSTEM_BUS_ADDRESS, the little of logind and of the
+//     display manager (LightDM) that xscreensaver's helper (xscreensaver-systemd) and a
+//     screen locker ask for, each of which ends unless the system bus has a logind: it
+//     owns org.freedesktop.login1 and org.freedesktop.DisplayManager and answers, logged
+//     to LOG:
+//       Inhibit SENDER "WHAT" "WHO" "WHY" "MODE" -> fd
+//                          (org.freedesktop.login1.Manager at /org/freedesktop/login1:
+//                           the fd is the read end of a pipe whose write end it holds
+//                           until it ends)
+//       GetSessionByPID SENDER PID -> /org/freedesktop/login1/session/test
+//                          (the same interface)
+//       Unlock SENDER      (org.freedesktop.login1.Session.Unlock at the session's path:
+//                           the session's Unlock signal follows, as from logind)
+//       Lock SENDER PATH   (org.freedesktop.DisplayManager.Session.Lock, any session path)
+//     Every other call is an "Other" line, answered with an error. "ready" is the first
+//     line, written once both names are owned.
 //   inhibit_service mute-bus SOCKET_PATH
 //     No D-Bus at all: a unix socket at SOCKET_PATH that accepts connections and never
 //     reads or writes, a bus that never answers. The socket appears at SOCKET_PATH only
@@ -53,6 +63,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,9 +103,13 @@ const Name kNames[] = {
     {"session-manager", "org.gnome.SessionManager", "/org/gnome/SessionManager",
      "org.gnome.SessionManager", Kind::SessionManager},
 };
-// On the system bus, by itself (the mode logind).
+// On the system bus (the mode logind), beside the display manager's calls.
 const Name kLogind{"logind", "org.freedesktop.login1", "/org/freedesktop/login1",
                    "org.freedesktop.login1.Manager", Kind::Logind};
+
+// The system bus's stand-in (the mode logind): its names, and logind's one session.
+const char* const kSystemNames[] = {"org.freedesktop.login1", "org.freedesktop.DisplayManager"};
+const char* const kSession = "/org/freedesktop/login1/session/test";
 
 struct Served {
     const Name* name;
@@ -103,6 +118,7 @@ struct Served {
 
 struct Service {
     std::vector<Served> served;
+    bool system = false;  // the stand-in logind and display manager on the system bus
     FILE* log = nullptr;
     dbus_uint32_t nextCookie = 1001;
     std::vector<DBusMessage*> unanswered;  // silent mode: held, never replied to
@@ -164,6 +180,43 @@ void conclude(Service& service, Mode mode, DBusConnection* connection, DBusMessa
     if (answer) dbus_message_unref(answer);
 }
 
+bool is(const char* text, const char* wanted) { return text && std::strcmp(text, wanted) == 0; }
+
+// The system bus's calls but logind's Inhibit: true when the message was one of them
+// (answered and logged).
+bool systemCall(Service& service, DBusConnection* connection, DBusMessage* message,
+                        const std::string& sender) {
+    const char* path = dbus_message_get_path(message);
+    const char* interface = dbus_message_get_interface(message);
+    const char* member = dbus_message_get_member(message);
+    if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
+        is(member, "GetSessionByPID") && dbus_message_has_signature(message, "u")) {
+        dbus_uint32_t pid = 0;
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
+        logLine(service.log,
+                "GetSessionByPID " + sender + " " + std::to_string(pid) + " -> " + kSession);
+        DBusMessage* answer = dbus_message_new_method_return(message);
+        dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &kSession, DBUS_TYPE_INVALID);
+        send(connection, answer);
+        return true;
+    }
+    // As logind does for "loginctl unlock-session": the session's Unlock signal.
+    if (is(path, kSession) && is(interface, "org.freedesktop.login1.Session") &&
+        is(member, "Unlock")) {
+        logLine(service.log, "Unlock " + sender);
+        send(connection, dbus_message_new_method_return(message));
+        send(connection,
+             dbus_message_new_signal(kSession, "org.freedesktop.login1.Session", "Unlock"));
+        return true;
+    }
+    if (is(interface, "org.freedesktop.DisplayManager.Session") && is(member, "Lock")) {
+        logLine(service.log, "Lock " + sender + " " + orNone(path));
+        send(connection, dbus_message_new_method_return(message));
+        return true;
+    }
+    return false;
+}
+
 DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, void* data) {
     Service& service = *static_cast<Service*>(data);
     if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) {
@@ -173,6 +226,9 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
     const char* interface = dbus_message_get_interface(message);
     const char* member = dbus_message_get_member(message);
     const std::string sender = orNone(dbus_message_get_sender(message));
+    if (service.system && systemCall(service, connection, message, sender)) {
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
     const Served* ours = nullptr;
     for (const Served& served : service.served) {
         if (path && interface && member && std::strcmp(path, served.name->path) == 0 &&
@@ -282,8 +338,9 @@ bool readServes(const std::string& serves, Mode mode, std::vector<Served>* serve
     return true;
 }
 
-int serve(std::vector<Served> served, const char* logPath) {
-    const bool system = served.front().name->kind == Kind::Logind;
+// The inhibitors of SERVED on the session bus, or, with system, the stand-in logind and
+// display manager on the system bus (SERVED then holds logind's inhibitor).
+int serve(std::vector<Served> served, const char* logPath, bool system) {
     const char* const addressVariable =
         system ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS";
     if (!std::getenv(addressVariable)) {
@@ -293,6 +350,7 @@ int serve(std::vector<Served> served, const char* logPath) {
     }
     Service service;
     service.served = std::move(served);
+    service.system = system;
     service.log = std::fopen(logPath, "w");
     if (!service.log) {
         std::fprintf(stderr, "inhibit_service: cannot write %s: %s\n", logPath,
@@ -308,11 +366,14 @@ int serve(std::vector<Served> served, const char* logPath) {
         return 1;
     }
     dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    for (const Served& one : service.served) {
+    std::vector<const char*> names;
+    for (const Served& one : service.served) names.push_back(one.name->name);
+    if (system) names.assign(std::begin(kSystemNames), std::end(kSystemNames));
+    for (const char* name : names) {
         const int owned =
-            dbus_bus_request_name(connection, one.name->name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
+            dbus_bus_request_name(connection, name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
         if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-            std::fprintf(stderr, "inhibit_service: %s not owned: %s\n", one.name->name,
+            std::fprintf(stderr, "inhibit_service: %s not owned: %s\n", name,
                          dbus_error_is_set(&error) ? error.message : "the name is taken");
             return 1;
         }
@@ -420,12 +481,12 @@ int main(int argc, char** argv) {
     if (argc == 3 && mode == "mute-bus") return muteBus(argv[2]);
     if (argc == 3 && mode == "full-unix") return stuckBus(false, argv[2]);
     if (argc == 3 && mode == "full-tcp") return stuckBus(true, argv[2]);
-    if (argc == 3 && mode == "logind") return serve({{&kLogind, Mode::Answer}}, argv[2]);
+    if (argc == 3 && mode == "logind") return serve({{&kLogind, Mode::Answer}}, argv[2], true);
     Mode served = Mode::Answer;
     std::vector<Served> names;
     if (modeNamed(mode, &served) &&
         readServes(argc == 4 ? argv[3] : "screen-saver", served, &names))
-        return serve(std::move(names), argv[2]);
+        return serve(std::move(names), argv[2], false);
     std::fprintf(stderr, "inhibit_service: unknown mode %s%s%s\n", argv[1], argc == 4 ? " " : "",
                  argc == 4 ? argv[3] : "");
     return 2;
