@@ -46,6 +46,13 @@ test_packages=(
   # the screen-saver tests: the saver's timeout, and the queries of their private session
   # bus (its daemon is in the line above)
   x11-xserver-utils dbus-bin
+  # the desktops' idle daemons (tests/e2e/idle_*.sh, docs/testing.md), each with its own
+  # query tool: xscreensaver 6 with its helper; MATE's session manager with its
+  # screensaver; GNOME's screen-saver proxy (gnome-settings-daemon) in front of
+  # gnome-session, with mutter above as its idle monitor; Xfce's power manager and its
+  # settings store (xfconf); light-locker; GLib's settings tool (gsettings)
+  xscreensaver mate-session-manager mate-screensaver
+  gnome-settings-daemon gnome-session-bin xfce4-power-manager xfconf light-locker libglib2.0-bin
   # memory and allocation checks
   valgrind heaptrack
   # menu entry and manual page checks

@@ -35,11 +35,22 @@
 #   vt_poll SECONDS WHAT CHECK [ARGS...]
 #                                 CHECK ARGS... polled until it holds; fails the test once a
 #                                 try that started SECONDS or more after the first fails too
+#   vt_holds SECONDS WHAT CHECK [ARGS...]
+#                                 a check (for vt_row, with no retry: SECONDS 0): CHECK
+#                                 ARGS... holds at every sample over SECONDS, sampled on each
+#                                 half second, the last one at or after the end. A gap of
+#                                 more than VT_HOLDS_GAP_LIMIT s between two samples (a
+#                                 check slowed down that much) fails: it could not look.
+#                                 VT_SEEN names WHAT, how many samples of how many held, the
+#                                 longest gap between two, the last sample's figures and the
+#                                 first other one's
 #   vt_row NAME SECONDS CHECK [ARGS...]
 #                                 CHECK ARGS... polled until it holds, failing once a try
 #                                 that started SECONDS or more after the first fails too;
-#                                 prints "row ok" or "row FAIL" with NAME, VT_SEEN and the
+#                                 prints "row ok" or "row FAIL" with NAME, VT_SEEN, the
 #                                 seconds since VT_ROWS_START (set by the caller; default 0)
+#                                 and the seconds it waited against SECONDS (scripts/repeat.sh
+#                                 gathers the slowest of each row)
 #   vt_rows_verdict               vt_fail naming the rows that failed, or print PASS
 # Times (no process started; vt_now starts one)
 #   vt_since START [END]          seconds from START to END (EPOCHREALTIMEs; END by default
@@ -52,10 +63,17 @@ VT_SEEN=""
 VT_REPORTED=""
 VT_KEEP=""         # set once a check failed: the logs are kept for a look afterwards
 VT_WAIT_ERROR=""   # why the last vt_wait_for failed
+VT_WAITED=""       # s, the last vt_try_until's wait
 VT_EXIT_STATUS=""  # the script's exit status, kept by vt_cleanup for the commands after it
 VT_ROWS_FAILED=()
 VT_ROWS_START=${VT_ROWS_START:-0}
 VT_SINCE="" VT_LEFT="" VT_MICROS=""
+# s, the longest gap between two of vt_holds' samples that still counts as looking. The
+# states it samples (a saver or a blank on, a presence idle) stay so until input, so a
+# sample that comes late still sees them; one that comes many seconds late does not
+# look at the span it was meant for. The pace is two a second, this the bound on a machine
+# whose every process is slow.
+VT_HOLDS_GAP_LIMIT=5
 
 vt_note() { echo "-- $*"; }
 vt_now() { date +%s.%N; }
@@ -190,15 +208,21 @@ vt_exit_trap() {
 
 # CHECK ARGS... tried until it holds or a try that started LIMIT or more seconds after the
 # first fails too: a slow check (a picture judged on a loaded machine can take seconds)
-# never ends the wait early. Each try starts with VT_SEEN empty.
+# never ends the wait early. Each try starts with VT_SEEN empty. VT_WAITED: the seconds
+# from the first try's start to the last one's end (the margin is LIMIT less it).
 vt_try_until() {
   local limit=$1; shift
-  local deadline=$(( SECONDS + limit )) started
+  local deadline=$(( SECONDS + limit )) started first=$EPOCHREALTIME status
   while :; do
     started=$SECONDS
     VT_SEEN=""
-    "$@" && return 0
-    (( started < deadline )) || return 1
+    status=0
+    "$@" || status=1
+    if (( status == 0 || started >= deadline )); then
+      vt_since "$first"
+      VT_WAITED=$VT_SINCE
+      return "$status"
+    fi
     sleep 0.2
   done
 }
@@ -206,7 +230,40 @@ vt_try_until() {
 vt_poll() {
   local limit=$1 what=$2; shift 2
   vt_try_until "$limit" "$@" || vt_fail "no $what within $limit s (${VT_SEEN:-no figures})"
-  vt_note "$what (${VT_SEEN:-no figures})"
+  vt_note "$what (waited $VT_WAITED of $limit s; ${VT_SEEN:-no figures})"
+}
+
+vt_holds() {
+  local seconds=$1 what=$2; shift 2
+  local start now last left longest=0 samples=0 held=0 last_seen first_other="" gap
+  start=${EPOCHREALTIME//[!0-9]/} last=$start
+  vt_micros "$seconds"
+  local end=$(( 10#$start + VT_MICROS ))  # µs
+  while :; do
+    now=${EPOCHREALTIME//[!0-9]/}
+    (( 10#$now - 10#$last <= longest )) || longest=$(( 10#$now - 10#$last ))
+    last=$now
+    VT_SEEN=""
+    samples=$(( samples + 1 ))
+    if "$@"; then
+      held=$(( held + 1 ))
+    elif [[ -z "$first_other" ]]; then
+      vt_since "$start" "$now"
+      first_other="at $VT_SINCE s: ${VT_SEEN:-no figures}"
+    fi
+    last_seen=${VT_SEEN:-no figures}
+    (( 10#$now < end )) || break
+    # On the next half second from the start (a slow check skips none but those it
+    # covered), the last sample at the end.
+    now=$(( 10#${EPOCHREALTIME//[!0-9]/} - 10#$start ))
+    left=$(( (now / 500000 + 1) * 500000 - now ))
+    (( 10#$start + now + left <= end )) || left=$(( end - 10#$start - now ))
+    (( left <= 0 )) || sleep "$(printf '0.%06d' "$left")"
+  done
+  printf -v gap '%d.%02d' $(( longest / 1000000 )) $(( longest % 1000000 / 10000 ))
+  VT_SEEN="$what: $held of $samples samples over $seconds s held (longest gap $gap s); last: $last_seen"
+  VT_SEEN+="${first_other:+; first other $first_other}"
+  (( held == samples && samples >= 2 && longest <= VT_HOLDS_GAP_LIMIT * 1000000 ))
 }
 
 
@@ -214,9 +271,9 @@ vt_row() {
   local name=$1 limit=$2
   shift 2
   if vt_try_until "$limit" "$@"; then
-    echo "row ok   | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
+    echo "row ok   | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s | waited $VT_WAITED of $limit s"
   else
-    echo "row FAIL | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
+    echo "row FAIL | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s | waited $VT_WAITED of $limit s"
     VT_ROWS_FAILED+=("$name")
   fi
 }

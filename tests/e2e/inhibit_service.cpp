@@ -19,6 +19,23 @@
 //     "error" a name's two methods are answered with org.freedesktop.DBus.Error.Failed
 //     (the lines end in "-> error"), in mode "silent" never (they end in "-> no reply").
 //     "ready" is the first line, written once every name is owned.
+//   inhibit_service logind LOG
+//     On the system bus of DBUS_SYSTEM_BUS_ADDRESS, the little of logind and of the
+//     display manager (LightDM) that xscreensaver's helper (xscreensaver-systemd) and a
+//     screen locker ask for, each of which ends unless the system bus has a logind: it
+//     owns org.freedesktop.login1 and org.freedesktop.DisplayManager and answers, logged
+//     to LOG:
+//       Inhibit SENDER "WHAT" "WHO" "WHY" "MODE" -> fd
+//                          (org.freedesktop.login1.Manager at /org/freedesktop/login1:
+//                           the fd is the read end of a pipe whose write end it holds
+//                           until it ends)
+//       GetSessionByPID SENDER PID -> /org/freedesktop/login1/session/test
+//                          (the same interface)
+//       Unlock SENDER      (org.freedesktop.login1.Session.Unlock at the session's path:
+//                           the session's Unlock signal follows, as from logind)
+//       Lock SENDER PATH   (org.freedesktop.DisplayManager.Session.Lock, any session path)
+//     Every other call is an "Other" line, answered with an error. "ready" is the first
+//     line, written once both names are owned.
 //   inhibit_service mute-bus SOCKET_PATH
 //     No D-Bus at all: a unix socket at SOCKET_PATH that accepts connections and never
 //     reads or writes, a bus that never answers. The socket appears at SOCKET_PATH only
@@ -46,6 +63,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,17 +86,30 @@ void catchTerm() {
 
 enum class Mode { Answer, Error, Silent };
 
-// The names the stand-in can own; the bus name, its object and its interface are one.
+// Whose methods a name serves.
+enum class Kind { ScreenSaver, SessionManager, Logind };
+
+// The names the stand-in can own, with their object and interface.
 struct Name {
     const char* serves;  // its word in SERVES
     const char* name;
     const char* path;
-    bool sessionManager;  // org.gnome.SessionManager's methods, else org.freedesktop.ScreenSaver's
+    const char* interface;
+    Kind kind;
 };
 const Name kNames[] = {
-    {"screen-saver", "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", false},
-    {"session-manager", "org.gnome.SessionManager", "/org/gnome/SessionManager", true},
+    {"screen-saver", "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+     "org.freedesktop.ScreenSaver", Kind::ScreenSaver},
+    {"session-manager", "org.gnome.SessionManager", "/org/gnome/SessionManager",
+     "org.gnome.SessionManager", Kind::SessionManager},
 };
+// On the system bus (the mode logind), beside the display manager's calls.
+const Name kLogind{"logind", "org.freedesktop.login1", "/org/freedesktop/login1",
+                   "org.freedesktop.login1.Manager", Kind::Logind};
+
+// The system bus's stand-in (the mode logind): its names, and logind's one session.
+const char* const kSystemNames[] = {"org.freedesktop.login1", "org.freedesktop.DisplayManager"};
+const char* const kSession = "/org/freedesktop/login1/session/test";
 
 struct Served {
     const Name* name;
@@ -87,9 +118,11 @@ struct Served {
 
 struct Service {
     std::vector<Served> served;
+    bool system = false;  // the stand-in logind and display manager on the system bus
     FILE* log = nullptr;
     dbus_uint32_t nextCookie = 1001;
     std::vector<DBusMessage*> unanswered;  // silent mode: held, never replied to
+    std::vector<int> heldPipes;            // logind: the write ends of the inhibitors' pipes
 };
 
 void logLine(FILE* log, const std::string& line) {
@@ -147,6 +180,43 @@ void conclude(Service& service, Mode mode, DBusConnection* connection, DBusMessa
     if (answer) dbus_message_unref(answer);
 }
 
+bool is(const char* text, const char* wanted) { return text && std::strcmp(text, wanted) == 0; }
+
+// The system bus's calls but logind's Inhibit: true when the message was one of them
+// (answered and logged).
+bool systemCall(Service& service, DBusConnection* connection, DBusMessage* message,
+                        const std::string& sender) {
+    const char* path = dbus_message_get_path(message);
+    const char* interface = dbus_message_get_interface(message);
+    const char* member = dbus_message_get_member(message);
+    if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
+        is(member, "GetSessionByPID") && dbus_message_has_signature(message, "u")) {
+        dbus_uint32_t pid = 0;
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
+        logLine(service.log,
+                "GetSessionByPID " + sender + " " + std::to_string(pid) + " -> " + kSession);
+        DBusMessage* answer = dbus_message_new_method_return(message);
+        dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &kSession, DBUS_TYPE_INVALID);
+        send(connection, answer);
+        return true;
+    }
+    // As logind does for "loginctl unlock-session": the session's Unlock signal.
+    if (is(path, kSession) && is(interface, "org.freedesktop.login1.Session") &&
+        is(member, "Unlock")) {
+        logLine(service.log, "Unlock " + sender);
+        send(connection, dbus_message_new_method_return(message));
+        send(connection,
+             dbus_message_new_signal(kSession, "org.freedesktop.login1.Session", "Unlock"));
+        return true;
+    }
+    if (is(interface, "org.freedesktop.DisplayManager.Session") && is(member, "Lock")) {
+        logLine(service.log, "Lock " + sender + " " + orNone(path));
+        send(connection, dbus_message_new_method_return(message));
+        return true;
+    }
+    return false;
+}
+
 DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, void* data) {
     Service& service = *static_cast<Service*>(data);
     if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) {
@@ -156,14 +226,18 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
     const char* interface = dbus_message_get_interface(message);
     const char* member = dbus_message_get_member(message);
     const std::string sender = orNone(dbus_message_get_sender(message));
+    if (service.system && systemCall(service, connection, message, sender)) {
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
     const Served* ours = nullptr;
     for (const Served& served : service.served) {
         if (path && interface && member && std::strcmp(path, served.name->path) == 0 &&
-            std::strcmp(interface, served.name->name) == 0)
+            std::strcmp(interface, served.name->interface) == 0)
             ours = &served;
     }
-    const bool sessionManager = ours && ours->name->sessionManager;
-    const char* inhibitSignature = sessionManager ? "susu" : "ss";
+    const bool sessionManager = ours && ours->name->kind == Kind::SessionManager;
+    const bool logind = ours && ours->name->kind == Kind::Logind;
+    const char* inhibitSignature = sessionManager ? "susu" : logind ? "ssss" : "ss";
     const char* release = sessionManager ? "Uninhibit" : "UnInhibit";
     const std::string prefix = sessionManager ? "SessionManager." : "";
     if (ours && std::strcmp(member, "Inhibit") == 0 &&
@@ -173,7 +247,16 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
         dbus_uint32_t window = 0;
         dbus_uint32_t flags = 0;
         std::string line = prefix + "Inhibit " + sender + " ";
-        if (sessionManager) {
+        if (logind) {
+            DBusMessageIter arguments;
+            dbus_message_iter_init(message, &arguments);
+            do {
+                const char* text = "";
+                dbus_message_iter_get_basic(&arguments, &text);
+                line += quoted(text) + " ";
+            } while (dbus_message_iter_next(&arguments));
+            line.pop_back();
+        } else if (sessionManager) {
             dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application,
                                   DBUS_TYPE_UINT32, &window, DBUS_TYPE_STRING, &reason,
                                   DBUS_TYPE_UINT32, &flags, DBUS_TYPE_INVALID);
@@ -185,7 +268,18 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
             line += quoted(application) + " " + quoted(reason);
         }
         DBusMessage* answer = nullptr;
-        if (ours->mode == Mode::Answer) {
+        int ends[2];
+        if (logind && pipe(ends) == 0) {
+            // The caller holds the read end; the inhibitor lasts until either end closes.
+            line += " -> fd";
+            answer = dbus_message_new_method_return(message);
+            dbus_message_append_args(answer, DBUS_TYPE_UNIX_FD, &ends[0], DBUS_TYPE_INVALID);
+            close(ends[0]);
+            service.heldPipes.push_back(ends[1]);
+        } else if (logind) {
+            line += " -> no pipe: " + std::string(std::strerror(errno));
+            answer = dbus_message_new_error(message, DBUS_ERROR_FAILED, "no pipe");
+        } else if (ours->mode == Mode::Answer) {
             const dbus_uint32_t cookie = service.nextCookie++;
             line += " -> " + std::to_string(cookie);
             answer = dbus_message_new_method_return(message);
@@ -244,13 +338,19 @@ bool readServes(const std::string& serves, Mode mode, std::vector<Served>* serve
     return true;
 }
 
-int serve(std::vector<Served> served, const char* logPath) {
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-        std::fprintf(stderr, "inhibit_service: DBUS_SESSION_BUS_ADDRESS is not set\n");
+// The inhibitors of SERVED on the session bus, or, with system, the stand-in logind and
+// display manager on the system bus (SERVED then holds logind's inhibitor).
+int serve(std::vector<Served> served, const char* logPath, bool system) {
+    const char* const addressVariable =
+        system ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS";
+    if (!std::getenv(addressVariable)) {
+        // Never the machine's own bus.
+        std::fprintf(stderr, "inhibit_service: %s is not set\n", addressVariable);
         return 1;
     }
     Service service;
     service.served = std::move(served);
+    service.system = system;
     service.log = std::fopen(logPath, "w");
     if (!service.log) {
         std::fprintf(stderr, "inhibit_service: cannot write %s: %s\n", logPath,
@@ -259,17 +359,21 @@ int serve(std::vector<Served> served, const char* logPath) {
     }
     DBusError error;
     dbus_error_init(&error);
-    DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    DBusConnection* connection =
+        dbus_bus_get_private(system ? DBUS_BUS_SYSTEM : DBUS_BUS_SESSION, &error);
     if (!connection) {
-        std::fprintf(stderr, "inhibit_service: no session bus: %s\n", error.message);
+        std::fprintf(stderr, "inhibit_service: no bus at %s: %s\n", addressVariable, error.message);
         return 1;
     }
     dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    for (const Served& one : service.served) {
+    std::vector<const char*> names;
+    for (const Served& one : service.served) names.push_back(one.name->name);
+    if (system) names.assign(std::begin(kSystemNames), std::end(kSystemNames));
+    for (const char* name : names) {
         const int owned =
-            dbus_bus_request_name(connection, one.name->name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
+            dbus_bus_request_name(connection, name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
         if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-            std::fprintf(stderr, "inhibit_service: %s not owned: %s\n", one.name->name,
+            std::fprintf(stderr, "inhibit_service: %s not owned: %s\n", name,
                          dbus_error_is_set(&error) ? error.message : "the name is taken");
             return 1;
         }
@@ -286,6 +390,7 @@ int serve(std::vector<Served> served, const char* logPath) {
         }
     }
     for (DBusMessage* call : service.unanswered) dbus_message_unref(call);
+    for (int end : service.heldPipes) close(end);
     dbus_connection_close(connection);
     dbus_connection_unref(connection);
     std::fclose(service.log);
@@ -365,6 +470,7 @@ int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr,
                      "usage: inhibit_service answer|error|silent LOG [SERVES]\n"
+                     "       inhibit_service logind LOG\n"
                      "       inhibit_service mute-bus SOCKET_PATH\n"
                      "       inhibit_service full-unix SOCKET_PATH\n"
                      "       inhibit_service full-tcp PORT_FILE\n");
@@ -375,11 +481,12 @@ int main(int argc, char** argv) {
     if (argc == 3 && mode == "mute-bus") return muteBus(argv[2]);
     if (argc == 3 && mode == "full-unix") return stuckBus(false, argv[2]);
     if (argc == 3 && mode == "full-tcp") return stuckBus(true, argv[2]);
+    if (argc == 3 && mode == "logind") return serve({{&kLogind, Mode::Answer}}, argv[2], true);
     Mode served = Mode::Answer;
     std::vector<Served> names;
     if (modeNamed(mode, &served) &&
         readServes(argc == 4 ? argv[3] : "screen-saver", served, &names))
-        return serve(std::move(names), argv[2]);
+        return serve(std::move(names), argv[2], false);
     std::fprintf(stderr, "inhibit_service: unknown mode %s%s%s\n", argv[1], argc == 4 ? " " : "",
                  argc == 4 ? argv[3] : "");
     return 2;

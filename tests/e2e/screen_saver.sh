@@ -3,7 +3,7 @@
 # is held off, in a window it comes on as usual. The saver is set to come on after 3 s
 # without input (xset s 3 0); the program is started and left alone (a key press is
 # input, and would start the saver's count again), and the saver's state is read through
-# MIT-SCREEN-SAVER every half second:
+# MIT-SCREEN-SAVER every half second (vt_holds):
 #   full screen: "off" for 10 s, while the time since the last input passes 9 s;
 #   "f" (a window): "on" within 15 s;
 #   "f" again (full screen), and "v" for the automatic camera: "off" for 10 s, the idle
@@ -23,23 +23,10 @@ trap vt_bus_stop EXIT
 vt_bus_start
 vt_screen_size
 
-# The saver "off" at every sample for SECONDS, and the idle time, read at the last
-# sample, past SECONDS - 1: the saver was held off, not kept off by input.
+# The saver "off" at every sample for SECONDS (vt_holds), and the idle time, read at the
+# last sample, past SECONDS - 1: the saver was held off, not kept off by input.
 stays_off() {  # SECONDS
-  local end samples=0 off=0 first_other=""
-  end=$(awk -v t="$(vt_now)" -v s="$1" 'BEGIN { printf "%.2f", t + s }')
-  while awk -v t="$(vt_now)" -v e="$end" 'BEGIN { exit !(t < e) }'; do
-    vt_saver "$saver_probe"
-    samples=$(( samples + 1 ))
-    if [[ "$VT_SAVER_STATE" == off ]]; then
-      off=$(( off + 1 ))
-    elif [[ -z "$first_other" ]]; then
-      first_other="\"$VT_SAVER_STATE\" at idle $VT_SAVER_IDLE ms"
-    fi
-    sleep 0.5
-  done
-  VT_SEEN="$off of $samples samples off over $1 s, idle $VT_SAVER_IDLE ms at the last${first_other:+; first other: $first_other}"
-  (( samples >= $1 && off == samples && VT_SAVER_IDLE >= ($1 - 1) * 1000 ))
+  vt_holds "$1" "the saver off" vt_saver_off "$saver_probe" && (( VT_SAVER_IDLE >= ($1 - 1) * 1000 ))
 }
 
 xset s 3 0

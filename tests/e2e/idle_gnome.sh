@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# GNOME's own idle daemons and the program: GNOME's screen-saver proxy
+# (gsd-screensaver-proxy), which serves org.freedesktop.ScreenSaver and passes each hold
+# on to the session manager as an idle inhibitor (flag 8), in front of gnome-session,
+# whose presence turns idle (status 3, what the shell blanks and locks on) once the
+# idle monitor of the window manager (mutter) reports the idle delay without input.
+# gnome-session runs with a session of its own (no required component, no autostart:
+# neither the shell nor the settings daemons), on private session and system buses (it
+# aborts without a system bus; it only asks there for systemd and logind, which it does
+# without), with its settings in a keyfile of a scratch HOME. The idle delay is 15 s,
+# less than the program's X heartbeat (30 s), so that only the inhibitor can hold the
+# presence: the test shows the bus route, not the heartbeat. The program is left alone
+# (input resets the idle monitor):
+#   full screen: the session manager holds an idle inhibitor, the program's (its
+#   application name, through the proxy), and the presence stays "available" at every
+#   sample for 30 s (the delay and 15 s);
+#   "f" (a window): no inhibitor left, and the presence turns idle within 30 s;
+#   Escape: status 0, nothing printed, no inhibitor.
+# Usage: idle_gnome.sh PROGRAM
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+program=$1
+delay=15   # s, the session's idle delay
+margin=15  # s
+
+gnome_session=/usr/libexec/gnome-session-binary
+proxy=/usr/libexec/gsd-screensaver-proxy
+for tool in "$gnome_session" "$proxy"; do
+  [[ -x $tool ]] || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
+done
+for tool in mutter dbus-send gsettings xset; do
+  command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
+done
+
+trap vt_daemon_home_stop EXIT
+vt_daemon_home gnome
+home=$VT_DAEMON_HOME
+vt_screen_size
+export GSETTINGS_BACKEND=keyfile
+mkdir -p "$home/autostart" "$XDG_CONFIG_HOME/gnome-session/sessions"
+gsettings set org.gnome.desktop.session idle-delay "$delay"
+printf '[GNOME Session]\nName=Vornelt test\nRequiredComponents=\n' \
+  >"$XDG_CONFIG_HOME/gnome-session/sessions/vornelt-test.session"
+
+vt_daemon_start mutter org.gnome.Mutter.IdleMonitor mutter --x11 --replace
+vt_daemon_start gnome-session org.gnome.SessionManager "$gnome_session" --builtin \
+  --session=vornelt-test --autostart="$home/autostart" --disable-acceleration-check
+vt_daemon_start proxy org.freedesktop.ScreenSaver "$proxy"
+
+# One call to the session manager: prints the reply's values, one a line ("uint32 0",
+# "boolean true", "object path \"...\"", "string \"...\"").
+session_call() {  # PATH INTERFACE.METHOD [TYPE:ARG...]
+  local path=$1 method=$2
+  shift 2
+  dbus-send --session --print-reply=literal --reply-timeout=5000 \
+    --dest=org.gnome.SessionManager "$path" "$method" "$@"
+}
+
+# Checks (each sample two calls, quick enough for a sample a second on a loaded machine).
+# The presence (0 available, 3 idle) and whether the idle flag (8) is inhibited.
+VT_PRESENCE="" VT_INHIBITED=""
+idle_state() {
+  local presence inhibited
+  if ! presence=$(session_call /org/gnome/SessionManager/Presence org.freedesktop.DBus.Properties.Get \
+         string:org.gnome.SessionManager.Presence string:status) ||
+     ! inhibited=$(session_call /org/gnome/SessionManager org.gnome.SessionManager.IsInhibited uint32:8); then
+    VT_SEEN="gnome-session did not answer"
+    return 1
+  fi
+  VT_PRESENCE=${presence##* } VT_INHIBITED=${inhibited##* }
+  VT_SEEN="presence $VT_PRESENCE (0 available, 3 idle), idle inhibited: $VT_INHIBITED"
+}
+held() { idle_state && [[ $VT_PRESENCE == 0 && $VT_INHIBITED == true ]]; }
+idle() { idle_state && [[ $VT_PRESENCE == 3 && $VT_INHIBITED == false ]]; }
+# The inhibitors' applications, as gnome-session lists them, are exactly WANT ("" none).
+inhibitors_are() {  # WANT
+  local path apps=""
+  for path in $(session_call /org/gnome/SessionManager org.gnome.SessionManager.GetInhibitors |
+                grep -o '/org/gnome/SessionManager/Inhibitor[0-9]*'); do
+    apps+="${apps:+, }$(session_call "$path" org.gnome.SessionManager.Inhibitor.GetAppId | awk '{ print $NF }')"
+  done
+  VT_SEEN="inhibitors: ${apps:-none}"
+  [[ $apps == "$1" ]]
+}
+
+vt_row "before the program: no inhibitor" 0 inhibitors_are ""
+
+VT_ROWS_START=$SECONDS
+VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")
+vt_start "$program"
+vt_wait_window 60
+vt_row "start-up: full screen (mutter's state and the screen's size)" 30 vt_wm_full_screen
+vt_row "full screen: the idle flag inhibited, through the proxy" 30 held
+vt_row "full screen: the one inhibitor is the program's" 0 inhibitors_are Vornelt
+# The count starts here, with the hold taken (a slow start-up may have let the delay pass).
+xset s reset
+vt_row "full screen: presence available and the inhibitor held at every sample for $(( delay + margin )) s" \
+  0 vt_holds $(( delay + margin )) "held" held
+
+vt_key f
+vt_row "\"f\": a window" 30 vt_wm_windowed
+vt_row "\"f\": no inhibitor left" 10 inhibitors_are ""
+vt_row "\"f\": the presence idle, not inhibited, within $(( delay + margin )) s" \
+  $(( delay + margin )) idle
+
+vt_escape 30
+vt_row "Escape: ends with status 0, nothing printed" 0 vt_ended_quietly
+vt_row "Escape: no inhibitor left" 0 inhibitors_are ""
+
+vt_note "$(( SECONDS - VT_ROWS_START )) s from start to end"
+vt_rows_verdict
