@@ -46,15 +46,16 @@ failed_runs=0
 for (( run = 1; run <= times; run++ )); do
   start=$SECONDS
   set +e
-  ctest --test-dir "$build" --output-on-failure --timeout 600 "$@" >"$logs/run-$run.out" 2>&1
+  # Verbose: every test's output, each line led by its number, in the run's own log (the
+  # build folder's LastTest.log is shared with any other ctest run on it).
+  ctest --test-dir "$build" -V --timeout 600 "$@" >"$logs/run-$run.log" 2>&1
   status=$?
   set -e
-  cp "$build/Testing/Temporary/LastTest.log" "$logs/run-$run.log"
   # "The following tests FAILED:" then one line each: "	 35 - e2e.window_manager (Failed)"
-  names=$(awk '/The following tests FAILED:/ { on = 1; next } on && $2 == "-" { printf "%s ", $3 }' "$logs/run-$run.out")
+  names=$(awk '/The following tests FAILED:/ { on = 1; next } on && $2 == "-" { printf "%s ", $3 }' "$logs/run-$run.log")
   for name in $names; do failures[$name]=$(( ${failures[$name]:-0} + 1 )); done
   (( status == 0 )) || failed_runs=$(( failed_runs + 1 ))
-  echo "run $run of $times: $(grep -E 'tests passed|tests failed' "$logs/run-$run.out" | tail -n1)" \
+  echo "run $run of $times: $(grep -E 'tests passed|tests failed' "$logs/run-$run.log" | tail -n1)" \
     "in $(( SECONDS - start )) s, load average $(cut -d' ' -f1-3 /proc/loadavg)${names:+; failed: $names}"
 done
 
@@ -63,10 +64,11 @@ if (( ${#failures[@]} == 0 )); then echo "none"; fi
 for name in "${!failures[@]}"; do echo "$name: ${failures[$name]} of $times"; done | sort
 
 echo "== slowest wait of each row and poll against its bound (s), nearest the edge first"
-# LastTest.log: "N/M Test: NAME" opens a test's part; its rows end "| waited W of L s",
-# its polls read "-- WHAT (waited W of L s; ...)".
+# "Start K: NAME" names test K, whose output lines are led by "K: "; its rows end
+# "| waited W of L s", its polls read "-- WHAT (waited W of L s; ...)".
 awk '
-  /^[0-9]+\/[0-9]+ Test: / { test = $3; next }
+  match($0, /^ *Start [0-9]+: /) { split(substr($0, RSTART, RLENGTH), f, /[ :]+/); name[f[3]] = $3; next }
+  match($0, /^[0-9]+: /) { test = name[substr($0, 1, RLENGTH - 2)]; $0 = substr($0, RLENGTH + 1) }
   /^row (ok|FAIL) / && match($0, /\| waited [0-9.]+ of [0-9]+ s$/) {
     split($0, part, " [|] "); what = part[2]; w = substr($0, RSTART + 9)
   }
