@@ -114,8 +114,10 @@
 #   vt_row NAME SECONDS CHECK [ARGS...]
 #                                 CHECK ARGS... polled until it holds, failing once a try
 #                                 that started SECONDS or more after the first fails too;
-#                                 prints "row ok" or "row FAIL" with NAME, VT_SEEN and the
+#                                 prints "row ok" or "row FAIL" with NAME, VT_SEEN, the
 #                                 seconds since VT_ROWS_START (set by the caller; default 0)
+#                                 and the seconds it waited against SECONDS (scripts/repeat.sh
+#                                 gathers the slowest of each row)
 #   vt_rows_verdict               vt_fail naming the rows that failed, or print PASS
 # Pictures
 #   vt_shot FILE                  screenshot of the whole screen
@@ -232,6 +234,7 @@ VT_WIN_X="" VT_WIN_Y="" VT_WIN_W="" VT_WIN_H=""  # px, set by vt_window_geometry
 VT_POINTER_X="" VT_POINTER_Y=""                # px, set by vt_pointer
 VT_WM_PID="" VT_WM_HOME=""                     # openbox, started by vt_start_openbox
 VT_WAIT_ERROR=""                               # why the last vt_wait_for failed
+VT_WAITED=""                                   # s, the last vt_try_until's wait
 VT_WM_STATE="" VT_WM_CHECK=""  # the window's state atoms (vt_wm_seen); openbox's check window
 # The program's figures (px), set by vt_figures: the mouse-look reference point, the
 # window's side out of full screen, the message line's left edge, its glyphs' lower edge
@@ -620,15 +623,21 @@ vt_next_shot() {
 
 # CHECK ARGS... tried until it holds or a try that started LIMIT or more seconds after the
 # first fails too: a slow check (text recognition on a loaded machine can take many
-# seconds) never ends the wait early. Each try starts with VT_SEEN empty.
+# seconds) never ends the wait early. Each try starts with VT_SEEN empty. VT_WAITED: the
+# seconds from the first try's start to the last one's end (the margin is LIMIT less it).
 vt_try_until() {
   local limit=$1; shift
-  local deadline=$(( SECONDS + limit )) started
+  local deadline=$(( SECONDS + limit )) started first=$EPOCHREALTIME status
   while :; do
     started=$SECONDS
     VT_SEEN=""
-    "$@" && return 0
-    (( started < deadline )) || return 1
+    status=0
+    "$@" || status=1
+    if (( status == 0 || started >= deadline )); then
+      vt_since "$first"
+      VT_WAITED=$VT_SINCE
+      return "$status"
+    fi
     sleep 0.2
   done
 }
@@ -636,7 +645,7 @@ vt_try_until() {
 vt_poll() {
   local limit=$1 what=$2; shift 2
   vt_try_until "$limit" "$@" || vt_fail "no $what within $limit s (${VT_SEEN:-no figures})"
-  vt_note "$what (${VT_SEEN:-no figures})"
+  vt_note "$what (waited $VT_WAITED of $limit s; ${VT_SEEN:-no figures})"
 }
 
 vt_holds() {
@@ -843,9 +852,9 @@ vt_row() {
   local name=$1 limit=$2
   shift 2
   if vt_try_until "$limit" "$@"; then
-    echo "row ok   | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
+    echo "row ok   | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s | waited $VT_WAITED of $limit s"
   else
-    echo "row FAIL | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s"
+    echo "row FAIL | $name | $VT_SEEN | at $(( SECONDS - VT_ROWS_START )) s | waited $VT_WAITED of $limit s"
     VT_ROWS_FAILED+=("$name")
   fi
 }
