@@ -93,8 +93,7 @@ void handleReshape(int width, int height) {
     // the toolkit reports it there: the offsets are zero until the user moves it.
     ScreenSize sizes[maxFullScreenSizes];
     const int count = fullScreenSizes(sizes, maxFullScreenSizes);
-    if (fullScreenArrived(width, height, sizes, count))
-        glutWarpPointer(pointerReferenceX, pointerReferenceY);
+    if (fullScreenArrived(width, height, sizes, count)) warpPointerBack();
 }
 
 void handleIdle() {
@@ -169,7 +168,7 @@ void initialiseScene() {
 
     // The pointer starts at the mouse-look reference point, so it reports no offset (once
     // more when the window has become full screen: handleReshape).
-    glutWarpPointer(pointerReferenceX, pointerReferenceY);
+    warpPointerBack();
     glutSetCursor(GLUT_CURSOR_NONE);
 }
 

@@ -24,6 +24,7 @@ int pointerMoved = 0;
 int leftButtonDown = 0;
 int arrowKeys = 0;
 int recentreDue = 0;
+WarpEchoes warpEchoes;
 
 namespace {
 
@@ -80,7 +81,7 @@ void updateCameraPose() {
 void transformCamera() {
     if (recentreDue) {
         recentreDue = 0;
-        glutWarpPointer(pointerReferenceX, pointerReferenceY);
+        warpPointerBack();
     }
     glRotatef(static_cast<float>(roll), 0.0f, 0.0f, 1.0f);
     glRotatef(static_cast<float>(pitch), 1.0f, 0.0f, 0.0f);
@@ -111,19 +112,47 @@ void steerCamera() {
     }
 }
 
-void handlePointerMotion(int x, int y) {
-    pointerMoved = 1;
-    pointerDx = x - pointerReferenceX;
-    pointerDy = y - pointerReferenceY;
+void WarpEchoes::warpAsked() {
+    ++pending;
+    moveSinceWarp = 0;
 }
+
+bool WarpEchoes::echoAfterMove(int dx, int dy) {
+    if (pending == 0) return false;  // no warp's report to come: the user's own
+    if (dx != 0 || dy != 0) {
+        moveSinceWarp = 1;
+        return false;
+    }
+    --pending;
+    return moveSinceWarp != 0;
+}
+
+void warpPointerBack() {
+    warpEchoes.warpAsked();
+    glutWarpPointer(pointerReferenceX, pointerReferenceY);
+}
+
+namespace {
+
+// A pointer report at window (x, y), from either callback.
+void recordPointerReport(int x, int y) {
+    pointerMoved = 1;
+    const int dx = x - pointerReferenceX;
+    const int dy = y - pointerReferenceY;
+    if (warpEchoes.echoAfterMove(dx, dy)) return;
+    pointerDx = dx;
+    pointerDy = dy;
+}
+
+}  // namespace
+
+void handlePointerMotion(int x, int y) { recordPointerReport(x, y); }
 
 void handleMouseButton(int button, int state, int x, int y) {
     if (button != GLUT_LEFT_BUTTON) return;
     if (state == GLUT_DOWN) leftButtonDown = 1;
     if (state == GLUT_UP) leftButtonDown = 0;
-    pointerDx = x - pointerReferenceX;
-    pointerDy = y - pointerReferenceY;
-    pointerMoved = 1;
+    recordPointerReport(x, y);
 }
 
 }  // namespace vornelt

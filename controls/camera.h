@@ -18,8 +18,8 @@ constexpr int pointerReferenceY = 350;  // px, window y (growing downward)
 // Pointer and key state, written by the callbacks: handlePointerMotion and
 // handleMouseButton (the pointer, the button), handleSpecialKey and handleSpecialKeyUp
 // (the arrow keys, keys.h). Never reset.
-extern int pointerDx;       // px, pointer x - 450 at the last report
-extern int pointerDy;       // px, pointer y - 350 at the last report
+extern int pointerDx;       // px, pointer x - 450 at the last report (not a WarpEchoes echo
+extern int pointerDy;       // px, pointer y - 350  that leaves a move's offsets standing)
 extern int pointerMoved;    // flag: a report arrived since the manual camera last re-centred
                             // (cleared by updateCameraPose when it consumes the report)
 extern int leftButtonDown;  // flag: stored only
@@ -28,6 +28,24 @@ extern int arrowKeys;       // bit mask of held arrow keys
 // Flag: set by updateCameraPose when it consumes a pointer report, cleared by
 // transformCamera when it warps the pointer back.
 extern int recentreDue;
+
+// The program's warps of the pointer back to the reference point, whose reports (their
+// echoes) are still to come. The X server reports a warp like any move, in the order it
+// carries them out; a move it carries out after the program last read its events but
+// before the warp is reported just before the warp's echo, in the same batch. The echo
+// must not then erase the move's offsets before a frame has used them: they stand, and
+// the frame that uses them warps the pointer back once more.
+struct WarpEchoes {
+    int pending = 0;        // warps asked whose report at the reference point has not come
+    int moveSinceWarp = 0;  // flag: a report away from the reference point since the last warp
+
+    void warpAsked();
+    // Notes a pointer report at offset (dx, dy) px from the reference point; whether it
+    // is the echo of a warp that came after a move, whose offsets then stand.
+    bool echoAfterMove(int dx, int dy);
+};
+// Written by warpPointerBack and the pointer callbacks; never reset by the program.
+extern WarpEchoes warpEchoes;
 
 constexpr int arrowLeft = 1;
 constexpr int arrowRight = 2;
@@ -44,6 +62,9 @@ void updateCameraPose();
 void transformCamera();
 // Moves the camera in the horizontal plane by the held arrow keys (posX, posZ).
 void steerCamera();
+
+// Warps the pointer to the reference point (450, 350) of the window, its echo awaited.
+void warpPointerBack();
 
 // The toolkit's pointer callbacks (both motion callbacks, and the button callback).
 void handlePointerMotion(int x, int y);

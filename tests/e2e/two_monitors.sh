@@ -40,19 +40,21 @@ vt_start "$program"
 vt_wait_window 60
 
 vt_row "start-up: full screen on the first monitor" 30 vt_wm_full_screen "$first"
-vt_row "start-up: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 vt_pointer_at_reference
+vt_row "start-up: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 vt_focused vt_pointer_at_reference
 
+# The keys go to the window with the keyboard's focus: the rows before each "f" ask that
+# the window has it, so that a key lost to another window fails there, by name.
 vt_key f
-vt_row "\"f\": a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window" 30 vt_wm_windowed framed
+vt_row "\"f\": a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window" 30 vt_focused vt_wm_windowed framed
 # Here the pointer keeps its place in the window when the window moves, so it is moved
 # off the reference point first: only a warp puts it back there. A relative move, as
 # absolute XTEST motion can bring Xwayland down.
 xdotool mousemove_relative -- 40 30
-vt_row "\"f\": pointer moved off the reference point" 10 pointer_elsewhere
+vt_row "\"f\": pointer moved off the reference point" 10 vt_focused pointer_elsewhere
 
 vt_key f
 vt_row "\"f\" again: full screen on the first monitor" 30 vt_wm_full_screen "$first"
-vt_row "\"f\" again: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 vt_pointer_at_reference
+vt_row "\"f\" again: pointer at window ($VT_POINTER_REF_X, $VT_POINTER_REF_Y)" 10 vt_focused vt_pointer_at_reference
 
 # Once more: the size mutter 48 restores now is the one it gave the last time, whichever
 # size the first "f" happened to end at.

@@ -1,6 +1,8 @@
 // The camera on a real GL context: the transform's order, and the re-centring warp.
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
+// After GoogleTest, whose own None this header's macro would replace.
+#include <X11/Xlib.h>
 
 #include <array>
 #include <cmath>
@@ -89,6 +91,39 @@ TEST_F(CameraTransformTest, ConsumedReportWarpsThePointerBack) {
     ASSERT_TRUE(test::pumpUntil([] { return pointerMoved != 0; }))
         << "no pointer report after the warp";
     EXPECT_EQ(pointerMoved, 1);
+    EXPECT_EQ(pointerDx, 0);
+    EXPECT_EQ(pointerDy, 0);
+    glutPassiveMotionFunc(nullptr);
+    glutMotionFunc(nullptr);
+}
+
+// A move the X server carries out after the program last read its events and before the
+// frame's warp back (made here by a client of its own, as a mouse's would be) is reported
+// just before the warp's echo: it still turns the view, once, and the warp after that
+// frame's use of it brings the offsets back to zero.
+TEST_F(CameraTransformTest, AMoveJustBeforeTheWarpStillTurnsTheView) {
+    glutPassiveMotionFunc(handlePointerMotion);
+    glutMotionFunc(handlePointerMotion);
+    const auto echoed = [] { return warpEchoes.pending == 0; };
+    warpPointerBack();
+    ASSERT_TRUE(test::pumpUntil(echoed)) << "no pointer report after the warp";
+    updateCameraPose();  // the frame uses the echo's report, and warps below
+
+    Display* mouse = XOpenDisplay(nullptr);
+    ASSERT_NE(mouse, nullptr);
+    XWarpPointer(mouse, None, None, 0, 0, 0, 0, 40, 0);  // 40 px right of where it is
+    XSync(mouse, False);                                 // carried out now
+    XCloseDisplay(mouse);
+    transformCamera();
+    ASSERT_TRUE(test::pumpUntil(echoed)) << "no pointer report after the warp";
+    EXPECT_EQ(pointerMoved, 1);
+    EXPECT_EQ(pointerDx, 40);
+    EXPECT_EQ(pointerDy, 0);
+
+    updateCameraPose();
+    EXPECT_NEAR(yaw, 4.0, 1e-9);
+    transformCamera();
+    ASSERT_TRUE(test::pumpUntil(echoed)) << "no pointer report after the warp";
     EXPECT_EQ(pointerDx, 0);
     EXPECT_EQ(pointerDy, 0);
     glutPassiveMotionFunc(nullptr);

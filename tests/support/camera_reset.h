@@ -13,6 +13,7 @@ inline void resetCameraAndPointer() {
     leftButtonDown = 0;
     arrowKeys = 0;
     recentreDue = 0;
+    warpEchoes = {};
 }
 
 }  // namespace vornelt::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "base/clock.h"
 #include "controls/camera.h"
@@ -149,6 +150,63 @@ TEST_F(CameraTest, AutomaticCameraFollowsOscillatorsUnlessPaused) {
     EXPECT_NEAR(yaw, held[1] + 5.0, 1e-9);
     EXPECT_NEAR(pitch, held[0] - 5.0, 1e-9);
     EXPECT_EQ(roll, held[2]);
+}
+
+// A report at the reference point brings the offsets back to zero, unless it is the echo
+// of a warp asked before a move that was reported first: the X server carried the move
+// out before the warp, and no frame has used it yet. The steps: 'w' a warp asked, 'm' a
+// motion report, 'c' a left click, at window (x, y).
+TEST_F(CameraTest, AWarpsEchoLeavesAMoveReportedBeforeItStanding) {
+    struct Step {
+        char kind;
+        int x, y;
+    };
+    const Step warp{'w', 0, 0}, echo{'m', 450, 350};
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {"the echo alone", {warp, echo}, 0, 0},
+        {"a move, then the echo", {warp, {'m', 490, 350}, echo}, 40, 0},
+        {"the echo, then a move", {warp, echo, {'m', 490, 350}}, 40, 0},
+        {"two moves, then the echo: the last stands",
+         {warp, {'m', 460, 340}, {'m', 490, 360}, echo},
+         40,
+         10},
+        {"a click, then the echo", {warp, {'c', 470, 330}, echo}, 20, -20},
+        {"no warp: a move and the user's return", {{'m', 490, 350}, echo}, 0, 0},
+        {"a move, the echo, the user's return", {warp, {'m', 490, 350}, echo, echo}, 0, 0},
+        {"two warps, a move between their echoes",
+         {warp, warp, echo, {'m', 480, 350}, echo},
+         30,
+         0},
+        {"a move, then a warp asked after it", {warp, {'m', 490, 350}, warp, echo, echo}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::resetCameraAndPointer();
+        for (const Step& step : c.steps) {
+            if (step.kind == 'w') warpEchoes.warpAsked();
+            if (step.kind == 'm') handlePointerMotion(step.x, step.y);
+            if (step.kind == 'c') handleMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, step.x, step.y);
+        }
+        EXPECT_EQ(pointerDx, c.dx);
+        EXPECT_EQ(pointerDy, c.dy);
+        EXPECT_EQ(pointerMoved, 1);
+    }
+    // The move that stood turns the view and is re-centred; that warp's echo stops it.
+    test::resetCameraAndPointer();
+    warpEchoes.warpAsked();
+    handlePointerMotion(480, 350);
+    handlePointerMotion(450, 350);
+    EXPECT_EQ(poseFrame(), 1);
+    EXPECT_NEAR(yaw, 3.0, 1e-9);
+    warpEchoes.warpAsked();
+    handlePointerMotion(450, 350);
+    EXPECT_EQ(poseFrame(), 1);
+    EXPECT_NEAR(yaw, 3.0, 1e-9);
 }
 
 TEST_F(CameraTest, OnlyTheLeftButtonCountsAsAReport) {
