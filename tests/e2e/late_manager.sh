@@ -69,7 +69,7 @@ end_run() {
   vt_escape 30
   vt_row "$1: Escape: status 0 about 2 s later, nothing printed" 0 vt_ended_quietly 1 10
   vt_cleanup
-  vt_stop_openbox
+  vt_stop_managers
   # Openbox leaves its check window's name on the root when it ends, and the toolkit's
   # own look for a manager at start fails on a name that leads nowhere.
   xprop -root -remove _NET_SUPPORTING_WM_CHECK
@@ -79,7 +79,7 @@ VT_ROWS_START=$SECONDS
 
 start_bare "full screen"
 vt_row "full screen: the screen's size on the bare server" 30 bare_size "$VT_SCREEN_W" "$VT_SCREEN_H"
-vt_start_openbox
+vt_start_manager openbox
 vt_row "full screen: openbox came: full screen, with the focus" 30 full_screen_focused
 vt_row "full screen: the first message" 20 vt_message_shows "$first_message"
 end_run "full screen"
@@ -87,7 +87,7 @@ end_run "full screen"
 start_bare "\"f\" first"
 vt_key f
 vt_row "\"f\" first: the windowed size on the bare server" 30 bare_size "$VT_WINDOWED_SIZE" "$VT_WINDOWED_SIZE"
-vt_start_openbox
+vt_start_manager openbox
 vt_row "\"f\" first: openbox came: a $VT_WINDOWED_SIZE x $VT_WINDOWED_SIZE window, with the focus" 30 windowed_focused
 vt_row "\"f\" first: the first message at the window's top left" 20 vt_message_shows "$first_message"
 vt_key f
@@ -96,8 +96,8 @@ vt_key f
 vt_row "\"f\" first, \"f\" again: the window, with the focus" 30 windowed_focused
 end_run "\"f\" first"
 
-vt_start_openbox
-vt_stop_openbox
+vt_start_manager openbox
+vt_stop_managers
 vt_row "manager gone: its check window's name left on the root" 0 stale_check
 vt_clock_control
 vt_start "$program"

@@ -51,7 +51,7 @@ for case_line in "${cases[@]}"; do
   name+=" replaced by $replacer"
   vt_start_xvfb "$screen"
   if [[ $arrival == start ]]; then
-    vt_start_openbox >/dev/null
+    vt_start_manager openbox >/dev/null
   else
     vt_launch_manager openbox new "$late_seconds"
   fi

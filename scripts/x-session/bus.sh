@@ -1,0 +1,212 @@
+# shellcheck shell=bash disable=SC2034,SC2153  # the VT_* variables are the session's, shared by
+# its parts and read by the scripts that source it: set in one part, read in another
+# The desktop's services a test stands up: a private session bus, the stand-in inhibit
+# service on it, and the X server's own saver read back (sourced by scripts/x-session.sh).
+#
+#   vt_bus_start                  a private session D-Bus with a configuration of its own in
+#                                 a temporary folder (any name may be owned, no service is
+#                                 ever started for a name; never the machine's own bus); sets
+#                                 VT_BUS_ADDRESS (for DBUS_SESSION_BUS_ADDRESS), VT_BUS_PID
+#                                 and VT_BUS_DIR. The caller ends it with vt_bus_stop (in its
+#                                 own EXIT trap, set before vt_start)
+#   vt_bus_stop                   end the private bus, if one runs, and remove its folder
+#   vt_system_bus_start, vt_system_bus_stop
+#                                 the same for a private system bus (for a daemon that wants
+#                                 logind or a display manager: stand-ins own their names on
+#                                 it), never the machine's own; sets VT_SYSTEM_BUS_ADDRESS
+#                                 (for DBUS_SYSTEM_BUS_ADDRESS), VT_SYSTEM_BUS_PID and
+#                                 VT_SYSTEM_BUS_DIR
+#   vt_service_start SERVICE MODE WHERE [SERVES]
+#                                 the stand-in bus service (tests/e2e/inhibit_service.cpp) as
+#                                 "SERVICE MODE WHERE [SERVES]" (SERVES: the names the inhibit
+#                                 service owns, screen-saver when not given, e.g.
+#                                 screen-saver:error,session-manager), its stdout in
+#                                 WHERE.out and its stderr in WHERE.err; returns once it is
+#                                 ready: the inhibit service (answer, error, silent) on the
+#                                 private bus (vt_bus_start), or the stand-in logind and
+#                                 display manager (logind) on the private system bus
+#                                 (vt_system_bus_start), has written "ready" to its log
+#                                 WHERE; the mute bus's socket or
+#                                 the stuck bus's socket or port file is at WHERE. Sets
+#                                 VT_SERVICE_PID; the caller ends it with vt_service_stop
+#   vt_service_stop               end the service, if one runs
+#   vt_saver PROBE                the X server's saver read by PROBE (tests/e2e/saver_probe.cpp):
+#                                 sets VT_SAVER_STATE ("on", "off", ...), VT_SAVER_IDLE (ms since
+#                                 the last input) and VT_SEEN; fails the test when it cannot
+#   vt_saver_on PROBE, vt_saver_off PROBE
+#                                 checks: the saver is on, or off
+# The desktops' daemons a test starts itself (the idle tests)
+#   vt_daemon_home NAME           a scratch HOME for them (/tmp/vornelt-NAME.*, with the XDG
+#                                 folders in it) and private session and system buses
+#                                 (vt_bus_start, vt_system_bus_start), all exported for what
+#                                 the test starts from then on; sets VT_DAEMON_HOME. The
+#                                 caller ends it all with vt_daemon_home_stop (in its own EXIT
+#                                 trap, set before): the daemons, the buses, the folder
+#   vt_daemon_start NAME BUS_NAME COMMAND [ARGS...]
+#                                 start a daemon, its output in $VT_DAEMON_HOME/NAME.log, and
+#                                 wait until it owns BUS_NAME on the private session bus;
+#                                 sets VT_DAEMON_PID; ended by vt_daemon_home_stop, the last
+#                                 started first (VT_DAEMON_PIDS: add a process of your own)
+#   vt_bus_owned NAME             a check: NAME has an owner on the private session bus
+
+VT_BUS_ADDRESS="" VT_BUS_PID="" VT_BUS_DIR=""
+VT_SYSTEM_BUS_ADDRESS="" VT_SYSTEM_BUS_PID="" VT_SYSTEM_BUS_DIR=""
+VT_LAUNCHED_PID="" VT_LAUNCHED_ADDRESS=""  # the last bus of vt_bus_launch
+
+vt_bus_start() {
+  VT_BUS_DIR=$(mktemp -d /tmp/vornelt-bus.XXXXXX)
+  vt_bus_launch session "$VT_BUS_DIR"
+  VT_BUS_PID=$VT_LAUNCHED_PID VT_BUS_ADDRESS=$VT_LAUNCHED_ADDRESS
+  vt_note "private session bus at $VT_BUS_ADDRESS (pid $VT_BUS_PID)"
+}
+
+vt_system_bus_start() {
+  VT_SYSTEM_BUS_DIR=$(mktemp -d /tmp/vornelt-system-bus.XXXXXX)
+  vt_bus_launch system "$VT_SYSTEM_BUS_DIR"
+  VT_SYSTEM_BUS_PID=$VT_LAUNCHED_PID VT_SYSTEM_BUS_ADDRESS=$VT_LAUNCHED_ADDRESS
+  vt_note "private system bus at $VT_SYSTEM_BUS_ADDRESS (pid $VT_SYSTEM_BUS_PID)"
+}
+
+# A bus daemon of TYPE (session or system) listening in DIR, with its configuration and
+# log there; sets VT_LAUNCHED_PID and VT_LAUNCHED_ADDRESS once it listens.
+vt_bus_launch() {
+  local type=$1 dir=$2
+  command -v dbus-daemon >/dev/null || vt_fail "no dbus-daemon (scripts/install-deps.sh test installs it)"
+  cat >"$dir/bus.conf" <<CONF
+<busconfig>
+  <type>$type</type>
+  <listen>unix:dir=$dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  : >"$dir/address"
+  dbus-daemon --config-file="$dir/bus.conf" --nofork --print-address=3 \
+    3>"$dir/address" >"$dir/log" 2>&1 &
+  VT_LAUNCHED_PID=$!
+  # The address is printed once the bus listens.
+  if ! vt_wait_for 30 "the private $type D-Bus printed its address" "$VT_LAUNCHED_PID" vt_bus_listens "$dir"; then
+    cat "$dir/log" >&2
+    vt_fail "$VT_WAIT_ERROR"
+  fi
+}
+
+vt_bus_listens() { read -r VT_LAUNCHED_ADDRESS <"$1/address" && [[ -n "$VT_LAUNCHED_ADDRESS" ]]; }
+
+vt_bus_stop() {
+  vt_bus_end "$VT_BUS_PID" "$VT_BUS_DIR"
+  VT_BUS_ADDRESS="" VT_BUS_PID="" VT_BUS_DIR=""
+}
+
+vt_system_bus_stop() {
+  vt_bus_end "$VT_SYSTEM_BUS_PID" "$VT_SYSTEM_BUS_DIR"
+  VT_SYSTEM_BUS_ADDRESS="" VT_SYSTEM_BUS_PID="" VT_SYSTEM_BUS_DIR=""
+}
+
+vt_bus_end() {  # PID DIR
+  if [[ -n "$1" ]]; then
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+  fi
+  if [[ -n "$2" ]]; then rm -rf "$2"; fi
+}
+
+VT_SAVER_STATE="" VT_SAVER_IDLE=""  # the saver's state and its idle time (ms), by vt_saver
+
+vt_saver() {
+  local out
+  out=$("$1") || vt_fail "the saver probe $1 could not read the screen saver's state"
+  read -r VT_SAVER_STATE VT_SAVER_IDLE <<<"$out"
+  [[ -n "$VT_SAVER_STATE" && "$VT_SAVER_IDLE" =~ ^[0-9]+$ ]] ||
+    vt_fail "the saver probe $1 printed \"$out\", not a state and an idle time"
+  VT_SEEN="saver \"$VT_SAVER_STATE\", idle $VT_SAVER_IDLE ms"
+}
+vt_saver_on() { vt_saver "$1"; [[ "$VT_SAVER_STATE" == on ]]; }
+vt_saver_off() { vt_saver "$1"; [[ "$VT_SAVER_STATE" == off ]]; }
+
+VT_SERVICE_PID=""
+
+vt_service_start() {
+  local service=$1 mode=$2 where=$3 serves=("${@:4}") ready
+  [[ -x "$service" ]] || vt_fail "no inhibit service at $service"
+  case $mode in
+    answer | error | silent)
+      [[ -n "$VT_BUS_ADDRESS" ]] || vt_fail "vt_service_start $mode without a private bus (vt_bus_start)"
+      ready=(vt_service_ready "$where") ;;
+    logind)
+      [[ -n "$VT_SYSTEM_BUS_ADDRESS" ]] ||
+        vt_fail "vt_service_start $mode without a private system bus (vt_system_bus_start)"
+      ready=(vt_service_ready "$where") ;;
+    mute-bus) ready=(test -S "$where") ;;
+    full-unix | full-tcp) ready=(test -e "$where") ;;
+    *) vt_fail "vt_service_start: no mode $mode" ;;
+  esac
+  DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS \
+    "$service" "$mode" "$where" "${serves[@]}" >"$where.out" 2>"$where.err" &
+  VT_SERVICE_PID=$!
+  if ! vt_wait_for 30 "the stand-in service ($mode) was ready at $where" "$VT_SERVICE_PID" "${ready[@]}"; then
+    cat "$where.err" >&2
+    vt_fail "$VT_WAIT_ERROR"
+  fi
+}
+vt_service_ready() { [[ -s "$1" && "$(head -n1 "$1")" == ready ]]; }
+
+vt_service_stop() {
+  if [[ -n "$VT_SERVICE_PID" ]]; then
+    kill "$VT_SERVICE_PID" 2>/dev/null || true
+    wait "$VT_SERVICE_PID" 2>/dev/null || true
+  fi
+  VT_SERVICE_PID=""
+}
+
+# The desktops' daemons that a test starts itself (the idle tests).
+
+VT_DAEMON_HOME=""  # their HOME, and the folder of their logs
+VT_DAEMON_PIDS=()  # in the order started
+VT_DAEMON_PID=""   # the last one started
+
+vt_daemon_home() {
+  VT_DAEMON_HOME=$(mktemp -d "/tmp/vornelt-$1.XXXXXX")
+  vt_bus_start
+  vt_system_bus_start
+  export DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS
+  export HOME=$VT_DAEMON_HOME XDG_CONFIG_HOME=$VT_DAEMON_HOME/config
+  export XDG_DATA_HOME=$VT_DAEMON_HOME/data XDG_CACHE_HOME=$VT_DAEMON_HOME/cache
+  export XDG_RUNTIME_DIR=$VT_DAEMON_HOME/run
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+vt_bus_owned() {
+  dbus-send --bus="$VT_BUS_ADDRESS" --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q true
+}
+
+vt_daemon_start() {
+  local name=$1 bus_name=$2
+  shift 2
+  [[ -n $VT_DAEMON_HOME ]] || vt_fail "vt_daemon_start without vt_daemon_home"
+  "$@" >"$VT_DAEMON_HOME/$name.log" 2>&1 &
+  VT_DAEMON_PID=$!
+  VT_DAEMON_PIDS+=("$VT_DAEMON_PID")
+  if ! vt_wait_for 60 "$name owns $bus_name" "$VT_DAEMON_PID" vt_bus_owned "$bus_name"; then
+    tail -n 20 "$VT_DAEMON_HOME/$name.log" >&2
+    vt_fail "$VT_WAIT_ERROR"
+  fi
+}
+
+vt_daemon_home_stop() {
+  local i
+  for (( i = ${#VT_DAEMON_PIDS[@]} - 1; i >= 0; i-- )); do
+    kill "${VT_DAEMON_PIDS[i]}" 2>/dev/null || true
+    wait "${VT_DAEMON_PIDS[i]}" 2>/dev/null || true
+  done
+  VT_DAEMON_PIDS=()
+  vt_system_bus_stop
+  vt_bus_stop
+  if [[ -n $VT_DAEMON_HOME ]]; then rm -rf "$VT_DAEMON_HOME"; fi
+  VT_DAEMON_HOME=""
+}
