@@ -47,6 +47,9 @@
 #                                 wait until it owns BUS_NAME on the private session bus;
 #                                 sets VT_DAEMON_PID; ended by vt_daemon_home_stop, the last
 #                                 started first (VT_DAEMON_PIDS: add a process of your own)
+#   vt_daemons_stop               end the daemons of VT_DAEMON_PIDS now, the last started
+#                                 first, each waited for (also one that is not the script's
+#                                 child, such as a helper a daemon started)
 #   vt_bus_owned NAME             a check: NAME has an owner on the private session bus
 
 VT_BUS_ADDRESS="" VT_BUS_PID="" VT_BUS_DIR=""
@@ -199,14 +202,21 @@ vt_daemon_start() {
 }
 
 vt_daemon_home_stop() {
-  local i
-  for (( i = ${#VT_DAEMON_PIDS[@]} - 1; i >= 0; i-- )); do
-    kill "${VT_DAEMON_PIDS[i]}" 2>/dev/null || true
-    wait "${VT_DAEMON_PIDS[i]}" 2>/dev/null || true
-  done
-  VT_DAEMON_PIDS=()
+  vt_daemons_stop
   vt_system_bus_stop
   vt_bus_stop
   if [[ -n $VT_DAEMON_HOME ]]; then rm -rf "$VT_DAEMON_HOME"; fi
   VT_DAEMON_HOME=""
 }
+
+vt_daemons_stop() {
+  local i pid
+  for (( i = ${#VT_DAEMON_PIDS[@]} - 1; i >= 0; i-- )); do
+    pid=${VT_DAEMON_PIDS[i]}
+    kill "$pid" 2>/dev/null || true
+    vt_wait_for 30 "the daemon $pid ended" - vt_pid_ended "$pid" || echo "vt_daemons_stop: $VT_WAIT_ERROR" >&2
+    wait "$pid" 2>/dev/null || true
+  done
+  VT_DAEMON_PIDS=()
+}
+vt_pid_ended() { ! vt_pid_alive "$1"; }

@@ -42,12 +42,7 @@ work=$(mktemp -d /tmp/vornelt-mate.XXXXXX)
 session_pid="" screensaver_pid=""
 # shellcheck disable=SC2317  # run by the EXIT trap
 finish() {
-  local pid
-  for pid in "$screensaver_pid" "$session_pid"; do
-    [[ -n "$pid" ]] || continue
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  vt_daemons_stop
   vt_bus_stop
   rm -rf "$work"
 }
@@ -78,6 +73,7 @@ desktop=(env "HOME=$work/home" "XDG_CONFIG_HOME=$work/config" "XDG_DATA_HOME=$wo
 
 "${desktop[@]}" mate-session "--autostart=$work/autostart" >"$work/session.log" 2>&1 &
 session_pid=$!
+VT_DAEMON_PIDS+=("$session_pid")
 bus_has() { dbus-send --session --dest=org.freedesktop.DBus --print-reply / org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'; }
 export DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS
 if ! vt_wait_for 60 "mate-session served org.gnome.SessionManager" "$session_pid" bus_has org.gnome.SessionManager; then
@@ -86,6 +82,7 @@ if ! vt_wait_for 60 "mate-session served org.gnome.SessionManager" "$session_pid
 fi
 "${desktop[@]}" mate-screensaver --no-daemon >"$work/screensaver.log" 2>&1 &
 screensaver_pid=$!
+VT_DAEMON_PIDS+=("$screensaver_pid")
 if ! vt_wait_for 60 "mate-screensaver served org.mate.ScreenSaver" "$screensaver_pid" bus_has org.mate.ScreenSaver; then
   cat "$work/screensaver.log" >&2
   vt_fail "$VT_WAIT_ERROR"

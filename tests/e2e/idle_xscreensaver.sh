@@ -40,12 +40,9 @@ work=$(mktemp -d /tmp/vornelt-xscreensaver.XXXXXX)
 xscreensaver_pid="" helper_pid=""
 # shellcheck disable=SC2317  # run by the EXIT trap
 finish() {
-  local pid
-  for pid in "$xscreensaver_pid" "$helper_pid"; do
-    [[ -n "$pid" ]] || continue
-    kill "$pid" 2>/dev/null || true
-    vt_wait_for 30 "xscreensaver's process $pid ended" "$$" ended "$pid" || echo "idle_xscreensaver: $VT_WAIT_ERROR" >&2
-  done
+  # The helper, xscreensaver's child, is ended first.
+  [[ -z "$helper_pid" ]] || VT_DAEMON_PIDS+=("$helper_pid")
+  vt_daemons_stop
   vt_service_stop
   vt_bus_stop
   vt_system_bus_stop
@@ -53,7 +50,6 @@ finish() {
 }
 trap finish EXIT
 vt_screen_size
-ended() { ! vt_pid_alive "$1"; }
 
 # The system bus and its stand-in logind, then the session bus.
 vt_system_bus_start
@@ -71,6 +67,7 @@ SETTINGS
 HOME=$work/home DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS \
   xscreensaver -no-splash -verbose >"$work/xscreensaver.log" 2>&1 &
 xscreensaver_pid=$!
+VT_DAEMON_PIDS+=("$xscreensaver_pid")
 
 # The helper's lines of xscreensaver's log.
 helper_says() {  # TEXT: the last of them that says TEXT, in VT_SEEN
