@@ -31,6 +31,13 @@ done
 for tool in mutter dbus-send gsettings xset; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
 done
+# gnome-session 48 (Debian 13) has no session management of its own to start by hand
+# (no --builtin): it runs only as systemd's user service, which a test cannot stand up on
+# a private bus. There the test cannot look: skipped, saying so.
+if ! "$gnome_session" --help 2>&1 | grep -q -- '--builtin'; then
+  echo "SKIP: $gnome_session ($(dpkg-query -W -f '${Version}' gnome-session-bin 2>/dev/null || echo '?')) has no --builtin: it runs only under systemd's user session"
+  exit 77
+fi
 
 trap vt_daemon_home_stop EXIT
 vt_daemon_home gnome

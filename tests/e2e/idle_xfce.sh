@@ -45,7 +45,18 @@ saver_timeout_is() {  # SECONDS
 vt_row "before the power manager: the X server's saver timeout is Xvfb's own" 0 saver_timeout_is 600
 vt_daemon_start power-manager org.freedesktop.PowerManagement xfce4-power-manager --no-daemon
 power_pid=$VT_DAEMON_PID
-vt_row "the power manager sets the X server's saver timeout to ${timeout} s" 30 saver_timeout_is "$timeout"
+# xfce4-power-manager 4.20 (Debian 13) was seen to leave Xvfb's saver at its own timeout
+# and never blank: its blank on a server without DPMS no longer goes through the X
+# server's saver, so there the test cannot show the blank it holds off. Skipped for 4.20
+# and later when it does so, saying so; 4.18 must set it.
+if ! vt_try_until 30 saver_timeout_is "$timeout"; then
+  version=$(dpkg-query -W -f '${Version}' xfce4-power-manager 2>/dev/null) || version=0
+  if dpkg --compare-versions "$version" ge 4.20; then
+    echo "SKIP: xfce4-power-manager $version left the X server's saver alone for 30 s ($VT_SEEN): no blank to hold off on Xvfb"
+    exit 77
+  fi
+fi
+vt_row "the power manager sets the X server's saver timeout to ${timeout} s" 0 saver_timeout_is "$timeout"
 
 # The blank is held: the power manager runs and the saver is off.
 not_blanked() {
