@@ -185,7 +185,7 @@ bool is(const char* text, const char* wanted) { return text && std::strcmp(text,
 // The system bus's calls but logind's Inhibit: true when the message was one of them
 // (answered and logged).
 bool systemCall(Service& service, DBusConnection* connection, DBusMessage* message,
-                        const std::string& sender) {
+                const std::string& sender) {
     const char* path = dbus_message_get_path(message);
     const char* interface = dbus_message_get_interface(message);
     const char* member = dbus_message_get_member(message);
