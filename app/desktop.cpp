@@ -7,8 +7,6 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 
-#include <cstdint>
-
 #include "app/class_and_icon.h"
 #include "app/inhibit.h"
 #include "app/window_manager.h"
@@ -116,7 +114,6 @@ void attachDesktop() {
     const ::Window window = glXGetCurrentDrawable();
     if (display == nullptr) return;
     ensureClassAndIcon(display, window);
-    setInhibitorWindow(static_cast<std::uint32_t>(window));
     saver.offered = canSuspendSaver(display);
     desktop.monitors.offered = canListMonitors(display);
     desktop.compositor.bypass = XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False);

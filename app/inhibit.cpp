@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/window_manager.h"
 #include "base/identity.h"
 
 namespace vornelt {
@@ -85,7 +86,6 @@ struct Inhibitor {
     DBusConnection* bus = nullptr;            // private connection to the session bus, or none
     DBusPendingCall* inhibitCall = nullptr;   // the Inhibit call awaiting its reply, or none
     std::shared_ptr<Opening> pendingOpening;  // the opening under way, or none
-    std::uint32_t window = 0;                 // the program's X window; 0 until known
 };
 Inhibitor inhibitor;
 
@@ -199,7 +199,8 @@ DBusMessage* newCall(const Route& route, const char* method) {
 bool appendInhibitArguments(DBusMessage* call, InhibitArguments arguments) {
     const char* application = inhibitApplication;
     const char* reason = inhibitReason;
-    const dbus_uint32_t window = inhibitor.window;
+    // The session manager's toplevel_xid: the toolkit's window (0 until attached).
+    const auto window = static_cast<dbus_uint32_t>(xConnection().window);
     const dbus_uint32_t flags = sessionIdleFlag;
     switch (arguments) {
         case InhibitArguments::applicationReason:
@@ -294,8 +295,6 @@ void exchange() {
 }
 
 }  // namespace
-
-void setInhibitorWindow(std::uint32_t window) { inhibitor.window = window; }
 
 void holdInhibitor(int hold) {
     if (hold != 0 && !inhibitState.wanted) {

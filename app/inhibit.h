@@ -53,10 +53,6 @@ InhibitStep nextInhibitStep(const InhibitState& state);
 // shows nothing worth keeping the screen awake for. Flags in, no call.
 int holdWanted(int fullScreen, int shown);
 
-// The program's X window, given to the session manager's Inhibit (its toplevel_xid); 0
-// until the window is known.
-void setInhibitorWindow(std::uint32_t window);
-
 // Asks for the hold (1) or its release (0). The first hold starts opening the session
 // bus named by DBUS_SESSION_BUS_ADDRESS (or the user's bus in XDG_RUNTIME_DIR) on a
 // helper thread and returns at once; the hold is asked for once pumpInhibitor has taken
