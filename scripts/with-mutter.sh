@@ -67,5 +67,6 @@ managed() {
 }
 vt_wait_for 60 "an X display managed by mutter" "$mutter_pid" managed || fail_start "$VT_WAIT_ERROR"
 export DISPLAY=$display XAUTHORITY=$auth DBUS_SESSION_BUS_ADDRESS=$bus_address XDG_RUNTIME_DIR=$runtime
+vt_keys_do_not_repeat
 
 runner_run

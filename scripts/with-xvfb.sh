@@ -57,4 +57,5 @@ if (( started == 0 )); then
   echo "with-xvfb: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1
 fi
 export DISPLAY=":$display"
+vt_keys_do_not_repeat
 runner_run

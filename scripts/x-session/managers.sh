@@ -11,6 +11,11 @@
 #                                 bare server each time, with nothing a killed manager left
 #   vt_stop_xvfb                  end it, after the managers of vt_launch_manager, and
 #                                 DISPLAY back to the one before
+#   vt_keys_do_not_repeat         the server DISPLAY repeats no key: a key the tests press is
+#                                 one press, however late its release comes (a busy machine
+#                                 can hold xdotool between the two past the server's repeat
+#                                 delay, 660 ms); fails when the server still repeats. Every
+#                                 server the tests start (here, with-xvfb.sh, with-mutter.sh)
 #   vt_start_manager NAME [replace|new]
 #                                 vt_launch_manager, then vt_wait_manager: the one way to
 #                                 start a window manager, at the start or later
@@ -69,6 +74,15 @@ vt_start_xvfb() {
   export DISPLAY=":$display"
   vt_wait_for 30 "a client connected to $DISPLAY" "$VT_XVFB_PID" xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 ||
     { cat "$VT_XVFB_DIR/log" >&2; vt_fail "$VT_WAIT_ERROR"; }
+  vt_keys_do_not_repeat
+}
+
+vt_keys_do_not_repeat() {
+  # The setting lasts while the server does not reset: the tests' servers run -noreset.
+  local settings=""
+  xset r off && settings=$(xset q)
+  [[ $settings =~ auto\ repeat:\ +off ]] ||
+    vt_fail "the X server on $DISPLAY still repeats keys after xset r off"
 }
 
 vt_stop_xvfb() {
