@@ -19,11 +19,18 @@
 #   vt_wait_exit [SECONDS]        wait for the program to end; sets VT_STATUS, clears VT_PID
 #   vt_check_quiet                the program printed nothing and wrote no file (in
 #                                 vt_start's folder; after vt_start_command, output only)
+#   vt_press_escape               press Escape; sets VT_KEY_TIME, the moment from which the
+#                                 fade-out's two seconds count at the latest. The fade-out
+#                                 counts from the program's last frame before the key, so a
+#                                 frame that stalls (a new window manager holding the server)
+#                                 shortens it as seen from the key. On the test's clock
+#                                 (vt_clock_control) no stall can: the clock is held where it
+#                                 stands, Escape pressed, and the clock let run at rate 1,
+#                                 VT_KEY_TIME taken just before
 #   vt_escape [SECONDS [COMMAND [ARGS...]]]
-#                                 Escape (the program's clock, if the test holds it, runs
-#                                 on), COMMAND ARGS... at once after the key, then wait up to
-#                                 SECONDS (30) for the end; sets VT_STATUS and VT_QUIT_SECONDS
-#                                 (seconds from the key to the end)
+#                                 vt_press_escape, COMMAND ARGS... at once after it, then wait
+#                                 up to SECONDS (30) for the end; sets VT_STATUS and
+#                                 VT_QUIT_SECONDS (seconds from VT_KEY_TIME to the end)
 #   vt_ended_quietly [MIN MAX]    a check (for vt_row, or "|| vt_fail"): after vt_escape, status
 #                                 0, nothing printed, the working folder unchanged, and, with
 #                                 MIN and MAX, the end MIN to MAX seconds after the key; puts
@@ -32,7 +39,8 @@
 #                                 vt_check_quiet holds
 #   vt_ended_within SECONDS       after keys meant to end it: wait up to SECONDS for the
 #                                 program's end; sets VT_STATUS (empty while it runs on) and
-#                                 VT_QUIT_SECONDS from VT_KEY_TIME (vt_now at the key);
+#                                 VT_QUIT_SECONDS from VT_KEY_TIME (vt_press_escape's, or
+#                                 vt_now at the keys);
 #                                 never fails the script, so that a table goes on
 # The window and the keys
 #   vt_figures                    the program's own figures, printed by the program named by
@@ -65,7 +73,8 @@
 #                                 until vt_clock says otherwise; sets VT_CLOCK_FILE
 #   vt_clock RATE [LIMIT]         from now on the program's clock runs at RATE (0 holds it);
 #                                 with LIMIT, it holds at LIMIT seconds of its own time, and
-#                                 vt_clock returns once it stands there
+#                                 vt_clock returns once it stands there (the program has read
+#                                 it there); "vt_clock 0 0" holds it where it stands
 
 VT_DIR=""        # the scratch folder the program runs in
 VT_LOGS=""       # its stdout, stderr and the screenshots
@@ -73,7 +82,7 @@ VT_PID=""
 VT_WIN=""
 VT_STATUS=""
 VT_QUIT_SECONDS=""
-VT_KEY_TIME=""   # vt_now at the keys meant to end the program (vt_ended_within)
+VT_KEY_TIME=""   # vt_now at the keys meant to end the program (vt_press_escape, vt_ended_within)
 VT_CLOCK_FILE="" # the control file of the program's clock (vt_clock_control)
 VT_WRAPPER=()    # the command put before the program by vt_start; cleared by vt_cleanup
 VT_SCREEN_W=""   # px
@@ -106,7 +115,7 @@ vt_clock() {
   # The clock makes CONTROL.held once it stands at the limit.
   vt_wait_for 300 "the program's clock stood at $2 s" "$VT_PID" test -e "$VT_CLOCK_FILE.held" ||
     vt_fail "$VT_WAIT_ERROR"
-  vt_note "program clock: held at $2 s"
+  if [[ $1 == 0 && $2 == 0 ]]; then vt_note "program clock: held where it stood"; else vt_note "program clock: held at $2 s"; fi
 }
 
 vt_start() {
@@ -268,14 +277,26 @@ vt_check_quiet() {
   diff "$VT_LOGS/files.before" "$VT_LOGS/files.after" >&2 || vt_fail "the working directory changed"
 }
 
-vt_escape() {
-  local t_key
-  [[ -z "$VT_CLOCK_FILE" ]] || vt_clock 1  # the fade-out runs on the program's clock
-  t_key=$(vt_now)
+vt_press_escape() {
+  if [[ -z "$VT_CLOCK_FILE" ]]; then
+    VT_KEY_TIME=$(vt_now)
+    vt_key Escape
+    return 0
+  fi
+  # Escape takes the time of the frame before it. Once the program has read the held
+  # clock, that is the held time, however late the key is handled; the fade-out then
+  # lasts its two seconds of the program's time from the moment the clock runs again.
+  vt_clock 0 0 >/dev/null
   vt_key Escape
+  VT_KEY_TIME=$(vt_now)
+  vt_clock 1 >/dev/null
+}
+
+vt_escape() {
+  vt_press_escape
   if (( $# > 1 )); then "${@:2}"; fi
   vt_wait_exit "${1:-30}"
-  VT_QUIT_SECONDS=$(awk -v a="$(vt_now)" -v b="$t_key" 'BEGIN { printf "%.2f", a - b }')
+  VT_QUIT_SECONDS=$(awk -v a="$(vt_now)" -v b="$VT_KEY_TIME" 'BEGIN { printf "%.2f", a - b }')
 }
 
 vt_ended_quietly() {

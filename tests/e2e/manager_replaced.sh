@@ -55,8 +55,10 @@ for case_line in "${cases[@]}"; do
   else
     vt_launch_manager openbox new "$late_seconds"
   fi
+  vt_clock_control  # Escape's fade-out judged on the program's own clock (vt_press_escape)
   vt_start "$program"
   t0=$EPOCHREALTIME
+  vt_clock 1
   if [[ $arrival == late ]]; then
     vt_manager_at "$t0"  # a moment of the case
     vt_wait_manager
@@ -73,8 +75,7 @@ for case_line in "${cases[@]}"; do
   vt_manager_at "$t0"  # a moment of the case
   vt_wait_manager
   vt_row "$name: $replacer took over: the state kept, with the focus" 30 held_state "$state"
-  VT_KEY_TIME=$(vt_now)
-  vt_key Escape
+  vt_press_escape
   vt_ended_within "$quit_limit" || true
   vt_row "$name: Escape: status 0 about 2 s later, nothing printed" 0 ended_after_escape
   vt_cleanup
