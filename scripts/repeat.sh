@@ -2,7 +2,8 @@
 # Runs a set of tests several times in a row and counts each test's failures, so that a
 # test that fails now and then shows as one; then prints, for every end-to-end row and
 # poll seen (vt_row, vt_poll), its slowest wait against its bound, nearest the edge first
-# (a row of one look, bound 0, last).
+# (a row of one look, bound 0, last), and the seconds from Escape to the end of each quit
+# row.
 # Usage: repeat.sh [--busy N] [--logs DIR] TIMES BUILD_DIR [CTEST_ARGS...]
 #   repeat.sh 5 build -R '^e2e\.'              the end-to-end group five times
 #   repeat.sh --busy 2 5 build -R '^e2e\.'     the same with both cores kept busy
@@ -91,4 +92,18 @@ awk '
         printf "-1\t%s | %d runs | one look, %.2f s at most\n", key, n[key], slow[key]
     }
   }' "$logs"/run-*.log | sort -t$'\t' -k1,1gr | cut -f2-
+
+echo "== seconds from Escape to the end, fewest first (the quit rows' bounds are their own)"
+# A quit row's figures read "status S T s after Escape".
+awk '
+  match($0, /^ *Start [0-9]+: /) { split(substr($0, RSTART, RLENGTH), f, /[ :]+/); name[f[3]] = $3; next }
+  match($0, /^[0-9]+: /) { test = name[substr($0, 1, RLENGTH - 2)]; $0 = substr($0, RLENGTH + 1) }
+  /^row (ok|FAIL) / && match($0, / [0-9.]+ s after Escape/) {
+    split($0, part, " [|] "); key = test " | " part[2]; t = substr($0, RSTART + 1, RLENGTH - 15) + 0
+    n[key]++
+    if (!(key in lo) || t < lo[key]) lo[key] = t
+    if (!(key in hi) || t > hi[key]) hi[key] = t
+  }
+  END { for (key in n) printf "%.2f\t%s | %d runs | %.2f to %.2f s\n", lo[key], key, n[key], lo[key], hi[key] }
+  ' "$logs"/run-*.log | sort -t$'\t' -k1,1g | cut -f2-
 (( failed_runs == 0 ))
