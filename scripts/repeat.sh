@@ -64,12 +64,17 @@ echo "== failures in $times runs (logs in $logs)"
 if (( ${#failures[@]} == 0 )); then echo "none"; fi
 for name in "${!failures[@]}"; do echo "$name: ${failures[$name]} of $times"; done | sort
 
-echo "== slowest wait of each row and poll against its bound (s), nearest the edge first"
-# "Start K: NAME" names test K, whose output lines are led by "K: "; its rows end
-# "| waited W of L s", its polls read "-- WHAT (waited W of L s; ...)".
-awk '
+# "Start K: NAME" names test K, whose output lines are led by "K: ": each line's test
+# into "test", the line without its lead into $0, for the awk programs below.
+# shellcheck disable=SC2016  # awk's fields, not the shell's
+by_test='
   match($0, /^ *Start [0-9]+: /) { split(substr($0, RSTART, RLENGTH), f, /[ :]+/); name[f[3]] = $3; next }
   match($0, /^[0-9]+: /) { test = name[substr($0, 1, RLENGTH - 2)]; $0 = substr($0, RLENGTH + 1) }
+'
+
+echo "== slowest wait of each row and poll against its bound (s), nearest the edge first"
+# Rows end "| waited W of L s", polls read "-- WHAT (waited W of L s; ...)".
+awk "$by_test"'
   /^row (ok|FAIL) / && match($0, /\| waited [0-9.]+ of [0-9]+ s$/) {
     split($0, part, " [|] "); what = part[2]; w = substr($0, RSTART + 9)
   }
@@ -95,9 +100,7 @@ awk '
 
 echo "== seconds from Escape to the end, fewest first (the quit rows' bounds are their own)"
 # A quit row's figures read "status S T s after Escape".
-awk '
-  match($0, /^ *Start [0-9]+: /) { split(substr($0, RSTART, RLENGTH), f, /[ :]+/); name[f[3]] = $3; next }
-  match($0, /^[0-9]+: /) { test = name[substr($0, 1, RLENGTH - 2)]; $0 = substr($0, RLENGTH + 1) }
+awk "$by_test"'
   /^row (ok|FAIL) / && match($0, / [0-9.]+ s after Escape/) {
     split($0, part, " [|] "); key = test " | " part[2]; t = substr($0, RSTART + 1, RLENGTH - 15) + 0
     n[key]++

@@ -14,8 +14,9 @@
 #   vt_keys_do_not_repeat         the server DISPLAY repeats no key: a key the tests press is
 #                                 one press, however late its release comes (a busy machine
 #                                 can hold xdotool between the two past the server's repeat
-#                                 delay, 660 ms); fails when the server still repeats. Every
-#                                 server the tests start (here, with-xvfb.sh, with-mutter.sh)
+#                                 delay, 660 ms); fails when the server still repeats. Run on
+#                                 every server the tests start (here, with-xvfb.sh,
+#                                 with-mutter.sh)
 #   vt_start_manager NAME [replace|new]
 #                                 vt_launch_manager, then vt_wait_manager: the one way to
 #                                 start a window manager, at the start or later
