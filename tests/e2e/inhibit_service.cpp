@@ -252,7 +252,7 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
             dbus_message_iter_init(message, &arguments);
             do {
                 const char* text = "";
-                dbus_message_iter_get_basic(&arguments, &text);
+                dbus_message_iter_get_basic(&arguments, static_cast<void*>(&text));
                 line += quoted(text) + " ";
             } while (dbus_message_iter_next(&arguments));
             line.pop_back();
