@@ -4,7 +4,8 @@
 #    (clang-format-19: Debian 12 and Debian 13 both have it; other versions lay some
 #    lines out otherwise, so the check names the one whose verdict counts);
 #  - clang-tidy: the checks of .clang-tidy pass, warnings as errors, on every file of a
-#    build's compilation database;
+#    build's compilation database, by clang-tidy 19 (clang-tidy-19, on both releases:
+#    Debian 12's default, 14, lacks checks that 19 runs, so the check names one);
 #  - shellcheck: no finding (.shellcheckrc) in any shell script of the tree: *.sh,
 #    *.sh.in and every file whose first line is a sh or bash "#!" line;
 #  - layers: every include of the source folders runs down the layers of layers.txt
@@ -116,7 +117,7 @@ elif ((entries == 0)); then
   status=1
 else
   log=$(mktemp)
-  if ! run-clang-tidy -quiet -p "$build" -j2 >"$log" 2>&1; then
+  if ! run-clang-tidy-19 -quiet -p "$build" -j2 -clang-tidy-binary "$(command -v clang-tidy-19)" >"$log" 2>&1; then
     grep -E '(warning|error): ' "$log" | sort -u >&2 || cat "$log" >&2
     echo "check-style: clang-tidy reported findings (above)" >&2
     status=1

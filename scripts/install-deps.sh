@@ -57,9 +57,9 @@ test_packages=(
   valgrind heaptrack
   # menu entry and manual page checks
   desktop-file-utils mandoc man-db
-  # the second compiler, the layout check (clang-format 19, on Debian 12 as on 13),
-  # clang-tidy and the shell scripts' check (scripts/check-style.sh)
-  clang clang-format-19 clang-tidy shellcheck
+  # the second compiler, the layout and lint checks (clang-format 19 and clang-tidy 19,
+  # on Debian 12 as on 13) and the shell scripts' check (scripts/check-style.sh)
+  clang clang-format-19 clang-tidy-19 shellcheck
 )
 package_packages=(
   # the Debian package: computed dependencies (dpkg-shlibdeps, file), lint, and the
