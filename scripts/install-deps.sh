@@ -6,6 +6,10 @@
 #                          package (scripts/package.sh)
 #   install-deps.sh test   the run set, plus the test, benchmark and packaging tools
 #                          (scripts/test.sh; the default)
+#   install-deps.sh --list SET  installs nothing: prints the set's packages, one a line,
+#                          each entry as the name that is installed (or as written, when
+#                          none of its names is), for the check of the README commands'
+#                          packages (tests/install/command_packages.sh)
 # Only missing packages are installed; the package lists are refreshed once, and only
 # when something is missing.
 #
@@ -14,6 +18,8 @@
 # installed (the newer name first, so a transitional package is never chosen when the
 # real one is there).
 set -euo pipefail
+list_only=0
+if [[ ${1:-} == --list ]]; then list_only=1; shift; fi
 set_name=${1:-test}
 
 run_packages=(
@@ -25,8 +31,10 @@ run_packages=(
   libx11-dev libxss-dev libxrandr-dev libdbus-1-dev
   # the window's icon, made from the menu icons' PNG files at build time
   libpng-dev
-  # the headless demo: virtual display, key events, display query, screenshots
-  xvfb xauth xdotool x11-utils imagemagick
+  # the headless demo: virtual display, key events, display query, screenshots, and the
+  # key repeat turned off on the virtual display (xset), so that a key held up on a busy
+  # machine reaches the program once
+  xvfb xauth xdotool x11-utils imagemagick x11-xserver-utils
 )
 test_packages=(
   # unit tests and benchmarks
@@ -43,9 +51,9 @@ test_packages=(
   # a compositing window manager that comes late or takes over from openbox
   # (tests/e2e/manager_arrival.sh, manager_replaced.sh): xfwm4, on a private session bus
   xfwm4
-  # the screen-saver tests: the saver's timeout, and the queries of their private session
-  # bus (its daemon is in the line above)
-  x11-xserver-utils dbus-bin
+  # the queries of the screen-saver tests' private session bus (its daemon is in the line
+  # above; xset, for the saver's timeout, is in the run set)
+  dbus-bin
   # the desktops' idle daemons (tests/e2e/idle_*.sh, docs/testing.md), each with its own
   # query tool: xscreensaver 6 with its helper; MATE's session manager with its
   # screensaver; GNOME's screen-saver proxy (gnome-settings-daemon) in front of
@@ -71,7 +79,7 @@ case $set_name in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}") ;;
-  *) echo "usage: install-deps.sh [run|package|test]" >&2; exit 2 ;;
+  *) echo "usage: install-deps.sh [--list] [run|package|test]" >&2; exit 2 ;;
 esac
 
 installed() {
@@ -84,6 +92,18 @@ alternatives() {
   # shellcheck disable=SC2206 # splitting on "|" is the point
   names=($1)
 }
+
+if ((list_only)); then
+  for entry in "${packages[@]}"; do
+    alternatives "$entry"
+    pick=${names[0]}
+    for name in "${names[@]}"; do
+      if installed "$name"; then pick=$name; break; fi
+    done
+    echo "$pick"
+  done
+  exit 0
+fi
 
 missing=()
 for entry in "${packages[@]}"; do
