@@ -12,6 +12,9 @@
 #                                  change is no fault) must pass; returns 1 when not
 #   planted_bad NAME WHY           a case that went wrong before its check ran (the fault
 #                                  could not be planted)
+#   planted_after FILE ANCHOR LINE LINE put after the one line of FILE holding ANCHOR; a
+#                                  planting that does not take (no such line, or more
+#                                  than one) is a case gone wrong: the test stops
 #   planted_verdict
 
 PLANTED_TMP="" PLANTED_FAILED=0
@@ -47,6 +50,19 @@ planted_passes() {
   fi
   planted_bad "$name" "the check fails: $out"
   return 1
+}
+
+planted_after() {
+  local file=$1 anchor=$2 line=$3 count
+  count=$(grep -cF -- "$anchor" "$file" || true)
+  if [[ $count != 1 ]]; then
+    planted_bad "$anchor" "on $count lines of $file, not one: the case cannot be planted"
+    exit 1
+  fi
+  awk -v anchor="$anchor" -v line="$line" '{ print } index($0, anchor) { print line }' \
+    "$file" >"$file.new"
+  mv "$file.new" "$file"
+  grep -qxF -- "$line" "$file" || { planted_bad "$line" "not planted in $file"; exit 1; }
 }
 
 planted_verdict() {
