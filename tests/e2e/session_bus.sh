@@ -215,7 +215,7 @@ switch_twice() {
   vt_key f
   vt_row "$case_name: \"f\" again: full screen, playing" 30 full_screen_and_plays
   [[ -z "$answer" ]] || vt_row "$case_name: \"f\" again: a second Inhibit" 20 second_inhibit
-  [[ -z "$refusing" ]] || vt_row "$case_name: \"f\" again: both asked again, from the first" 20 refusals 2
+  [[ -z "$refusing" ]] || vt_row "$case_name: \"f\" again: every route asked again, from the first" 20 refusals 2
 }
 quit_program() {
   vt_escape 60
