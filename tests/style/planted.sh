@@ -5,6 +5,10 @@
 # test: status 1 if any case failed, else "PASS".
 #   planted_folder PREFIX          a scratch folder /tmp/PREFIX.XXXXXX, removed on exit;
 #                                  sets PLANTED_TMP
+#   planted_sources PREFIX CXX SOURCE_ROOT
+#                                  for the tests that compile planted copies of sources:
+#                                  planted_folder PREFIX, and PLANTED_CXX (the compiler)
+#                                  and PLANTED_ROOT (the tree, an absolute path) set
 #   planted_fails NAME EXPECTED COMMAND...
 #                                  COMMAND (the check on the planted copy) must fail and
 #                                  say EXPECTED (stdout or stderr)
@@ -22,6 +26,13 @@ PLANTED_TMP="" PLANTED_FAILED=0
 planted_folder() {
   PLANTED_TMP=$(mktemp -d "/tmp/$1.XXXXXX")
   trap 'rm -rf "$PLANTED_TMP"' EXIT
+}
+
+# shellcheck disable=SC2034 # set for the scripts that source this file
+planted_sources() {
+  planted_folder "$1"
+  PLANTED_CXX=$2
+  PLANTED_ROOT=$(cd "$3" && pwd)
 }
 
 planted_bad() {

@@ -7,10 +7,8 @@
 # Usage: setting_rows.sh CXX SOURCE_ROOT
 set -euo pipefail
 source "$(dirname "$0")/planted.sh"
-cxx=$1
-root=$(cd "$2" && pwd)
-planted_folder vornelt-setting-rows
-tmp=$PLANTED_TMP
+planted_sources vornelt-setting-rows "$1" "$2"
+cxx=$PLANTED_CXX root=$PLANTED_ROOT tmp=$PLANTED_TMP
 message='every field of SimSettings has its row in settingRows'
 
 # plant FILE ANCHOR LINE: LINE put after the one line of controls/FILE holding ANCHOR.

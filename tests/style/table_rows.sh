@@ -7,10 +7,8 @@
 # Usage: table_rows.sh CXX SOURCE_ROOT
 set -euo pipefail
 source "$(dirname "$0")/planted.sh"
-cxx=$1
-root=$(cd "$2" && pwd)
-planted_folder vornelt-table-rows
-tmp=$PLANTED_TMP
+planted_sources vornelt-table-rows "$1" "$2"
+cxx=$PLANTED_CXX root=$PLANTED_ROOT tmp=$PLANTED_TMP
 read -ra dbus_flags <<<"$(pkg-config --cflags dbus-1)"
 
 # A route planted after the session manager's, as org.freedesktop.PowerManagement would be.
