@@ -23,8 +23,8 @@ enum class InhibitRoute {
 };
 constexpr int inhibitRouteCount = static_cast<int>(InhibitRoute::count);
 constexpr InhibitRoute firstInhibitRoute{};  // where every new hold starts
-// The bus name the route's calls go to, as its row gives it (for the tests' and the
-// documents' checks).
+// The bus name the route's calls go to (route: one below count), as its row gives it (for
+// the tests' and the documents' checks).
 const char* inhibitRouteService(InhibitRoute route);
 // The flags of the session manager's Inhibit: 8 inhibits the session's going idle.
 constexpr std::uint32_t sessionIdleFlag = 8;
