@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "app/atoms.h"
 #include "base/identity.h"
 #include "generated/window_icon.h"
 
@@ -20,7 +21,7 @@ void markClassAndIcon(Display* display, ::Window window) {
     // Xlib takes the strings as char* and only reads them.
     XClassHint classHint{const_cast<char*>(commandName), const_cast<char*>(programName)};
     XSetClassHint(display, window, &classHint);
-    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    const Atom icon = internAtom(display, &XAtoms::netWmIcon);
     XChangeProperty(display, window, icon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(windowIconData),
                     static_cast<int>(std::size(windowIconData)));

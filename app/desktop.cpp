@@ -7,6 +7,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 
+#include "app/atoms.h"
 #include "app/class_and_icon.h"
 #include "app/inhibit.h"
 #include "app/window_manager.h"
@@ -28,18 +29,17 @@ struct DesktopState {
     struct Monitors {
         bool offered = false;  // RandR 1.5 or later: the monitors can be listed
     } monitors;
-    struct Compositor {
-        Atom bypass = None;  // _NET_WM_BYPASS_COMPOSITOR
-    } compositor;
     struct HiddenBusPump {
         int left = 0;  // pumps left while hidden; 0: none scheduled
     } hiddenBusPump;
 };
 DesktopState desktop;
 
-// The toolkit's X connection, as the window manager's side keeps it (attachWindowManager).
+// The toolkit's X connection, as the window manager's side keeps it (attachWindowManager),
+// and the atoms interned on it: the other files' records, reached by these names; this
+// file's own (desktop) by its path.
 const XConnection& connection = xConnection();
-DesktopState::Saver& saver = desktop.saver;
+const XAtoms& atoms = xAtoms();
 
 // The X server's own saver can be suspended from MIT-SCREEN-SAVER 1.1 on.
 bool canSuspendSaver(Display* display) {
@@ -62,19 +62,20 @@ bool canListMonitors(Display* display) {
 // that is already on as it is (as after a time hidden): the hold taken, the saver is also
 // turned off, as input would.
 void holdSaver(int hold) {
-    if ((hold != 0) == saver.held) return;
-    saver.held = hold != 0;
-    if (saver.offered) XScreenSaverSuspend(connection.display, saver.held ? True : False);
-    if (!saver.held) return;
+    if ((hold != 0) == desktop.saver.held) return;
+    desktop.saver.held = hold != 0;
+    if (desktop.saver.offered)
+        XScreenSaverSuspend(connection.display, desktop.saver.held ? True : False);
+    if (!desktop.saver.held) return;
     XResetScreenSaver(connection.display);
-    saver.lastResetMs = elapsedMs;
+    desktop.saver.lastResetMs = elapsedMs;
 }
 
 void beatSaver() {
-    if (!saver.held || !saverBeatDue(elapsedMs, saver.lastResetMs)) return;
+    if (!desktop.saver.held || !saverBeatDue(elapsedMs, desktop.saver.lastResetMs)) return;
     XResetScreenSaver(connection.display);
     XFlush(connection.display);
-    saver.lastResetMs = elapsedMs;
+    desktop.saver.lastResetMs = elapsedMs;
 }
 
 // _NET_WM_BYPASS_COMPOSITOR: 1 asks a compositing manager to leave the window's frames
@@ -82,11 +83,10 @@ void beatSaver() {
 void markBypassCompositor(int bypass) {
     if (bypass != 0) {
         const long value = 1;
-        XChangeProperty(connection.display, connection.window, desktop.compositor.bypass,
-                        XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&value), 1);
+        XChangeProperty(connection.display, connection.window, atoms.bypassCompositor, XA_CARDINAL,
+                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
     } else {
-        XDeleteProperty(connection.display, connection.window, desktop.compositor.bypass);
+        XDeleteProperty(connection.display, connection.window, atoms.bypassCompositor);
     }
 }
 
@@ -94,17 +94,16 @@ void markBypassCompositor(int bypass) {
 // timer does, for as long as something is under way (a release waiting for the reply to
 // the hold it ends, a connection being opened) and pumps are left.
 void pumpWhileHidden(int /*unused*/) {
-    int& left = desktop.hiddenBusPump.left;
     if (windowShown != 0) {  // the idle callback pumps again
-        left = 0;
+        desktop.hiddenBusPump.left = 0;
         return;
     }
     pumpInhibitor();
-    if (--left > 0 && inhibitorBusy()) {
+    if (--desktop.hiddenBusPump.left > 0 && inhibitorBusy()) {
         glutTimerFunc(hiddenBusPumpMs, pumpWhileHidden, 0);
         return;
     }
-    left = 0;
+    desktop.hiddenBusPump.left = 0;
 }
 
 }  // namespace
@@ -114,9 +113,9 @@ void attachDesktop() {
     const ::Window window = glXGetCurrentDrawable();
     if (display == nullptr) return;
     ensureClassAndIcon(display, window);
-    saver.offered = canSuspendSaver(display);
+    desktop.saver.offered = canSuspendSaver(display);
     desktop.monitors.offered = canListMonitors(display);
-    desktop.compositor.bypass = XInternAtom(display, "_NET_WM_BYPASS_COMPOSITOR", False);
+    internAtoms(display);
     attachWindowManager(display, window);
 }
 
@@ -126,7 +125,7 @@ void setFullScreenManners() {
     holdSaver(hold);
     markBypassCompositor(fullScreen);
     XFlush(connection.display);
-    holdInhibitor(hold);
+    holdInhibitor(hold, connection.window);
 }
 
 void setWindowSeenManners() {
@@ -134,12 +133,14 @@ void setWindowSeenManners() {
     const int hold = holdWanted(fullScreen, windowShown);
     holdSaver(hold);
     XFlush(connection.display);
-    holdInhibitor(hold);
+    holdInhibitor(hold, connection.window);
     if (windowShown == 0 && desktop.hiddenBusPump.left == 0 && inhibitorBusy()) {
         desktop.hiddenBusPump.left = hiddenBusPumps;
         glutTimerFunc(hiddenBusPumpMs, pumpWhileHidden, 0);
     }
 }
+
+int holdWanted(int fullScreen, int shown) { return fullScreen != 0 && shown != 0 ? 1 : 0; }
 
 int fullScreenSizes(ScreenSize* sizes, int capacity) {
     if (capacity <= 0) return 0;

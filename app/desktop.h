@@ -33,6 +33,12 @@ constexpr int hiddenBusPumpMs = 100;  // ms
 constexpr int hiddenBusPumps = 50;    // pumps at most while hidden (5 s)
 void setWindowSeenManners();
 
+// Whether the screen saver is to be held off (1) or not (0), by both holds (the X server's
+// saver and the desktop's inhibitor): while the window is full screen and can be seen. A
+// window, or a minimised or wholly covered full-screen one, shows nothing worth keeping
+// the screen awake for. Flags in, no call.
+int holdWanted(int fullScreen, int shown);
+
 // The sizes a full-screen window takes, px: the screen's (the toolkit's figure) and each
 // monitor's (RandR 1.5), at most capacity of them. Returns how many were written.
 struct ScreenSize {

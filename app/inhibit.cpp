@@ -4,30 +4,29 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
 
-#include "app/window_manager.h"
 #include "base/identity.h"
 
 namespace vornelt {
 
-InhibitState inhibitState = {false, InhibitLink::none, screenSaverRoute, 0};
+InhibitState inhibitState = {false, InhibitLink::none, firstInhibitRoute, 0};
 
 InhibitStep nextInhibitStep(const InhibitState& state) {
     if (!state.wanted)
         return state.link == InhibitLink::held ? InhibitStep::unInhibit : InhibitStep::none;
     if (state.link == InhibitLink::none) return InhibitStep::inhibit;
-    if (state.link == InhibitLink::refused && state.route + 1 < inhibitRouteCount)
+    if (state.link == InhibitLink::refused && static_cast<int>(state.route) + 1 < inhibitRouteCount)
         return InhibitStep::nextRoute;
     return InhibitStep::none;
 }
-
-int holdWanted(int fullScreen, int shown) { return fullScreen != 0 && shown != 0 ? 1 : 0; }
 
 namespace {
 
@@ -40,9 +39,11 @@ enum class InhibitArguments {
     applicationReason,             // (s application, s reason)
     applicationWindowReasonFlags,  // (s app_id, u toplevel_xid, s reason, u flags)
 };
-// A service that can hold the idle timer off: where its calls go, its Inhibit (answered
-// with u cookie) and its release (u cookie; sent without asking for a reply).
+// A service that can hold the idle timer off: the route it is, where its calls go, its
+// Inhibit (answered with u cookie) and its release (u cookie; sent without asking for a
+// reply).
 struct Route {
+    InhibitRoute route;
     const char* service;
     const char* path;
     const char* interface;
@@ -50,15 +51,23 @@ struct Route {
     InhibitArguments arguments;
     const char* releaseMethod;
 };
-// In the order they are tried, at the places inhibit.h names.
-constexpr Route routes[inhibitRouteCount] = {
-    // screenSaverRoute
-    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-     "Inhibit", InhibitArguments::applicationReason, "UnInhibit"},
-    // sessionManagerRoute
-    {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager", "Inhibit",
-     InhibitArguments::applicationWindowReasonFlags, "Uninhibit"},
+// One row for each route, in the order of InhibitRoute.
+constexpr Route routes[] = {
+    {InhibitRoute::screenSaver, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+     "org.freedesktop.ScreenSaver", "Inhibit", InhibitArguments::applicationReason, "UnInhibit"},
+    {InhibitRoute::sessionManager, "org.gnome.SessionManager", "/org/gnome/SessionManager",
+     "org.gnome.SessionManager", "Inhibit", InhibitArguments::applicationWindowReasonFlags,
+     "Uninhibit"},
 };
+constexpr bool everyRouteHasItsRow() {
+    if (std::size(routes) != static_cast<std::size_t>(inhibitRouteCount)) return false;
+    for (std::size_t i = 0; i < std::size(routes); ++i)
+        if (static_cast<std::size_t>(routes[i].route) != i) return false;
+    return true;
+}
+static_assert(everyRouteHasItsRow(), "every InhibitRoute has its row in routes, in its order");
+
+const Route& rowOf(InhibitRoute route) { return routes[static_cast<int>(route)]; }
 
 constexpr int exitFlushRounds = 20;  // waits for the release to leave at exit...
 constexpr int exitFlushRoundMs = 5;  // ...of at most this long each (ms)
@@ -86,6 +95,7 @@ struct Inhibitor {
     DBusConnection* bus = nullptr;            // private connection to the session bus, or none
     DBusPendingCall* inhibitCall = nullptr;   // the Inhibit call awaiting its reply, or none
     std::shared_ptr<Opening> pendingOpening;  // the opening under way, or none
+    unsigned long window = 0;                 // the window given with the last hold (X id)
 };
 Inhibitor inhibitor;
 
@@ -199,8 +209,8 @@ DBusMessage* newCall(const Route& route, const char* method) {
 bool appendInhibitArguments(DBusMessage* call, InhibitArguments arguments) {
     const char* application = inhibitApplication;
     const char* reason = inhibitReason;
-    // The session manager's toplevel_xid: the toolkit's window (0 until attached).
-    const auto window = static_cast<dbus_uint32_t>(xConnection().window);
+    // The session manager's toplevel_xid: the window the hold is for.
+    const auto window = static_cast<dbus_uint32_t>(inhibitor.window);
     const dbus_uint32_t flags = sessionIdleFlag;
     switch (arguments) {
         case InhibitArguments::applicationReason:
@@ -215,10 +225,11 @@ bool appendInhibitArguments(DBusMessage* call, InhibitArguments arguments) {
 }
 
 // Sends the route's Inhibit; a call that cannot be sent is the route's refusal.
-void sendInhibit(int route) {
+void sendInhibit(InhibitRoute route) {
     inhibitState.route = route;
-    DBusMessage* call = newCall(routes[route], routes[route].inhibitMethod);
-    if (call == nullptr || !appendInhibitArguments(call, routes[route].arguments) ||
+    const Route& row = rowOf(route);
+    DBusMessage* call = newCall(row, row.inhibitMethod);
+    if (call == nullptr || !appendInhibitArguments(call, row.arguments) ||
         !dbus_connection_send_with_reply(inhibitor.bus, call, &inhibitor.inhibitCall,
                                          DBUS_TIMEOUT_INFINITE) ||
         inhibitor.inhibitCall == nullptr) {
@@ -231,7 +242,7 @@ void sendInhibit(int route) {
 
 // Releases the hold at the route that holds it.
 void sendUnInhibit() {
-    const Route& route = routes[inhibitState.route];
+    const Route& route = rowOf(inhibitState.route);
     DBusMessage* call = newCall(route, route.releaseMethod);
     const dbus_uint32_t cookie = inhibitState.cookie;
     if (call != nullptr) {
@@ -275,7 +286,7 @@ void settle() {
                 sendInhibit(inhibitState.route);
                 break;
             case InhibitStep::nextRoute:
-                sendInhibit(inhibitState.route + 1);
+                sendInhibit(static_cast<InhibitRoute>(static_cast<int>(inhibitState.route) + 1));
                 break;
             case InhibitStep::unInhibit:
                 sendUnInhibit();
@@ -296,13 +307,16 @@ void exchange() {
 
 }  // namespace
 
-void holdInhibitor(int hold) {
+const char* inhibitRouteService(InhibitRoute route) { return rowOf(route).service; }
+
+void holdInhibitor(int hold, unsigned long window) {
+    inhibitor.window = window;
     if (hold != 0 && !inhibitState.wanted) {
         // Asked anew: a refusal or a lost bus is tried again, from the first route (an
         // Inhibit still awaiting its reply is waited for).
         if (inhibitState.link == InhibitLink::refused || inhibitState.link == InhibitLink::none) {
             inhibitState.link = InhibitLink::none;
-            inhibitState.route = screenSaverRoute;
+            inhibitState.route = firstInhibitRoute;
         }
         if (!connectBus()) return;
     }

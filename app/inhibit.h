@@ -14,11 +14,18 @@
 
 namespace vornelt {
 
-// The routes, by their place in the order they are tried (inhibit.cpp has each one's
-// service, calls and arguments).
-constexpr int screenSaverRoute = 0;     // org.freedesktop.ScreenSaver: Inhibit, UnInhibit
-constexpr int sessionManagerRoute = 1;  // org.gnome.SessionManager: Inhibit (idle), Uninhibit
-constexpr int inhibitRouteCount = 2;
+// The routes, in the order they are tried. inhibit.cpp has a row for each (its service,
+// calls and arguments), in this order: a route without its row does not compile.
+enum class InhibitRoute {
+    screenSaver,     // org.freedesktop.ScreenSaver: Inhibit, UnInhibit
+    sessionManager,  // org.gnome.SessionManager: Inhibit (idle), Uninhibit
+    count,           // not a route: how many there are
+};
+constexpr int inhibitRouteCount = static_cast<int>(InhibitRoute::count);
+constexpr InhibitRoute firstInhibitRoute{};  // where every new hold starts
+// The bus name the route's calls go to (route: one below count), as its row gives it (for
+// the tests' and the documents' checks).
+const char* inhibitRouteService(InhibitRoute route);
 // The flags of the session manager's Inhibit: 8 inhibits the session's going idle.
 constexpr std::uint32_t sessionIdleFlag = 8;
 
@@ -33,7 +40,7 @@ enum class InhibitLink {
 struct InhibitState {
     bool wanted;           // the screen saver is to be held off
     InhibitLink link;      // where the link stands
-    int route;             // the route asked, held or refused (screenSaverRoute...)
+    InhibitRoute route;    // the route asked, held or refused
     std::uint32_t cookie;  // the service's handle of the hold, while held
 };
 extern InhibitState inhibitState;
@@ -48,19 +55,15 @@ extern InhibitState inhibitState;
 enum class InhibitStep { none, inhibit, nextRoute, unInhibit };
 InhibitStep nextInhibitStep(const InhibitState& state);
 
-// Whether the screen saver is to be held off (1) or not (0): while the window is full
-// screen and can be seen. A window, or a minimised or wholly covered full-screen one,
-// shows nothing worth keeping the screen awake for. Flags in, no call.
-int holdWanted(int fullScreen, int shown);
-
-// Asks for the hold (1) or its release (0). The first hold starts opening the session
+// Asks for the hold (1) or its release (0) for window (the X id of the toolkit's window,
+// which the session manager's route names; 0 for none). The first hold starts opening the session
 // bus named by DBUS_SESSION_BUS_ADDRESS (or the user's bus in XDG_RUNTIME_DIR) on a
 // helper thread and returns at once; the hold is asked for once pumpInhibitor has taken
 // the connection over. Without a bus (no address, or the opening failed) nothing is
 // held and the hold is not kept as wanted. A hold asked for after a refusal or a lost
 // bus tries again, from the first route; one asked for while an opening is still under
 // way waits for it.
-void holdInhibitor(int hold);
+void holdInhibitor(int hold, unsigned long window);
 // Takes over a connection the helper has opened, moves the link's messages along
 // without blocking and takes in the replies; cheap when nothing is under way (no system
 // call).

@@ -4,13 +4,10 @@
 
 #include "app/desktop.h"
 #include "app/frame.h"
-#include "app/keyboard.h"
 #include "app/projection.h"
 #include "app/window_manager.h"
 #include "base/clock.h"
-#include "base/identity.h"
 #include "base/quit.h"
-#include "base/random.h"
 #include "base/window_state.h"
 #include "controls/camera.h"
 #include "controls/oscillators.h"
@@ -170,38 +167,6 @@ void initialiseScene() {
     // more when the window has become full screen: handleReshape).
     warpPointerBack();
     glutSetCursor(GLUT_CURSOR_NONE);
-}
-
-int runVornelt(int argc, char** argv) {
-    startToolkit(&argc, argv);
-    // The toolkit's clock has another origin before it is initialised, so the first
-    // reading (the seed, and the first message's expiry) is taken right after.
-    advanceClock(readElapsedMs());
-    seedRandom(static_cast<std::uint32_t>(elapsedMs));
-
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    // The window is full screen before its first frame. It is created at the size the
-    // full-screen key gives it in a window: freeglut, leaving full screen, restores the
-    // size from before and drops a size asked for in the same step.
-    glutInitWindowSize(windowedSize, windowedSize);
-    glutCreateWindow(programName);
-    attachDesktop();
-    requestFullScreen();
-
-    glutKeyboardFunc(handleKey);
-    glutSpecialFunc(handleSpecialKey);
-    glutSpecialUpFunc(handleSpecialKeyUp);
-    glutMouseFunc(handleMouseButton);
-    glutPassiveMotionFunc(handlePointerMotion);
-    glutMotionFunc(handlePointerMotion);
-    glutReshapeFunc(handleReshape);
-    glutDisplayFunc(handleDisplay);
-    glutIdleFunc(handleIdle);
-    glutWindowStatusFunc(handleWindowStatus);
-
-    initialiseScene();
-    glutMainLoop();
-    return 0;
 }
 
 }  // namespace vornelt

@@ -1,4 +1,6 @@
-// Process entry, the window and the toolkit callbacks.
+// The window: its two states asked for, and the toolkit callbacks that follow it (its
+// size, the idle pass, the frame, whether it can be seen). The process entry, which
+// starts the toolkit and hands it every callback, is app/main.cpp.
 #pragma once
 
 #include "app/desktop.h"
@@ -77,8 +79,5 @@ void watchQuitWhileHidden();
 // createTextures, the first message, the pointer at the reference point and the
 // cursor hidden.
 void initialiseScene();
-
-// Everything main does: toolkit start, window, callbacks, scene, main loop.
-int runVornelt(int argc, char** argv);
 
 }  // namespace vornelt

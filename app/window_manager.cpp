@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include "app/atoms.h"
 #include "base/window_state.h"
 
 namespace vornelt {
@@ -25,14 +26,6 @@ namespace {
 // Written by the functions of this file only.
 struct WindowManagerState {
     XConnection connection;  // the one record of the X connection (xConnection)
-    struct Atoms {
-        Atom supportingWmCheck = None;     // a running manager's check window, on the root
-        Atom wmState = None;               // a manager has taken the window
-        Atom netWmState = None;            // the window's states, for a manager
-        Atom netWmStateFullScreen = None;  // full screen, one of them
-        Atom netActiveWindow = None;       // the keyboard, asked of a manager
-        Atom netWmPid = None;              // on the window: the toolkit found a manager
-    } atoms;
     struct FirstMap {
         ::Window awaited = 0;  // the window whose next map is its first, 0 none
     } firstMap;
@@ -65,33 +58,19 @@ struct WindowManagerState {
 };
 WindowManagerState state;
 
-XConnection& connection = state.connection;
-WindowManagerState::Atoms& atoms = state.atoms;
-WindowManagerState::Watch& watch = state.watch;
-WindowManagerState::ErrorTrap& errorTrap = state.errorTrap;
-
-// Each atom's name beside its field, interned together by attachWindowManager.
-using Atoms = WindowManagerState::Atoms;
-constexpr struct AtomName {
-    const char* name;
-    Atom Atoms::* field;
-} atomNames[] = {
-    {"_NET_SUPPORTING_WM_CHECK", &Atoms::supportingWmCheck},
-    {"WM_STATE", &Atoms::wmState},
-    {"_NET_WM_STATE", &Atoms::netWmState},
-    {"_NET_WM_STATE_FULLSCREEN", &Atoms::netWmStateFullScreen},
-    {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
-    {"_NET_WM_PID", &Atoms::netWmPid},
-};
-static_assert(std::size(atomNames) * sizeof(Atom) == sizeof(Atoms), "an atom without its name");
+// The atoms interned on the connection (attachDesktop): atoms.cpp's record, reached by
+// this name; this file's own (state) by its path.
+const XAtoms& atoms = xAtoms();
 
 // Counts an error of the trapped requests; any other goes on to the previous handler.
 int countError(Display* server, XErrorEvent* error) {
-    const bool trapped = errorTrap.onlyStaleCheck ? error->error_code == BadWindow &&
-                                                        error->request_code == X_GetProperty
-                                                  : error->serial >= errorTrap.firstSerial;
-    if (!trapped) return errorTrap.previous != nullptr ? errorTrap.previous(server, error) : 0;
-    ++errorTrap.caught;
+    const bool trapped =
+        state.errorTrap.onlyStaleCheck
+            ? error->error_code == BadWindow && error->request_code == X_GetProperty
+            : error->serial >= state.errorTrap.firstSerial;
+    if (!trapped)
+        return state.errorTrap.previous != nullptr ? state.errorTrap.previous(server, error) : 0;
+    ++state.errorTrap.caught;
     return 0;
 }
 
@@ -100,12 +79,12 @@ int countError(Display* server, XErrorEvent* error) {
 // in requests to be judged.
 template <typename Requests>
 bool withoutErrors(Requests requests) {
-    errorTrap.caught = 0;
-    errorTrap.firstSerial = NextRequest(connection.display);
-    errorTrap.previous = XSetErrorHandler(countError);
+    state.errorTrap.caught = 0;
+    state.errorTrap.firstSerial = NextRequest(state.connection.display);
+    state.errorTrap.previous = XSetErrorHandler(countError);
     requests();
-    XSetErrorHandler(errorTrap.previous);
-    return errorTrap.caught == 0;
+    XSetErrorHandler(state.errorTrap.previous);
+    return state.errorTrap.caught == 0;
 }
 
 // The first item of owner's property, asked as type (AnyPropertyType: whatever it holds):
@@ -121,7 +100,7 @@ PropertyItem readProperty(::Window owner, Atom property, Atom type) {
     PropertyItem item;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(connection.display, owner, property, 0, 1, False, type, &item.type,
+    if (XGetWindowProperty(state.connection.display, owner, property, 0, 1, False, type, &item.type,
                            &item.format, &item.count, &after, &data) != Success)
         item = {};
     else if (item.format == 32 && item.count == 1)
@@ -147,17 +126,18 @@ bool checkWindowAlive(::Window check) {
 // The running manager's check window, or 0, from the root: one round trip, and one more
 // when the root names another window than at the last read.
 ::Window managerFromRoot() {
-    const ::Window check = windowProperty(connection.root, atoms.supportingWmCheck);
-    if (check != watch.rootCheck) {
-        watch.rootCheck = check;
-        watch.rootManager = check != 0 && checkWindowAlive(check) ? check : 0;
+    const ::Window check = windowProperty(state.connection.root, atoms.supportingWmCheck);
+    if (check != state.watch.rootCheck) {
+        state.watch.rootCheck = check;
+        state.watch.rootManager = check != 0 && checkWindowAlive(check) ? check : 0;
     }
-    return watch.rootManager;
+    return state.watch.rootManager;
 }
 
 // Whether a manager has taken the window: it puts WM_STATE on the windows it manages.
 bool windowManaged() {
-    const PropertyItem wmState = readProperty(connection.window, atoms.wmState, AnyPropertyType);
+    const PropertyItem wmState =
+        readProperty(state.connection.window, atoms.wmState, AnyPropertyType);
     return wmState.type != None && wmState.count > 0;
 }
 
@@ -166,7 +146,8 @@ bool windowManaged() {
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(connection.display, connection.window, &root, &parent, &children, &count) == 0)
+    if (XQueryTree(state.connection.display, state.connection.window, &root, &parent, &children,
+                   &count) == 0)
         return 0;
     if (children != nullptr) XFree(children);
     return parent;
@@ -180,11 +161,11 @@ constexpr long fromApplication = 1;
 void sendToManager(Atom messageType, const long (&data)[5]) {
     XEvent event = {};
     event.xclient.type = ClientMessage;
-    event.xclient.window = connection.window;
+    event.xclient.window = state.connection.window;
     event.xclient.message_type = messageType;
     event.xclient.format = 32;
     std::copy(std::begin(data), std::end(data), event.xclient.data.l);
-    XSendEvent(connection.display, connection.root, False,
+    XSendEvent(state.connection.display, state.connection.root, False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
@@ -192,25 +173,19 @@ void sendToManager(Atom messageType, const long (&data)[5]) {
 
 // ---- The X connection ------------------------------------------------------------------
 
-const XConnection& xConnection() { return connection; }
+const XConnection& xConnection() { return state.connection; }
 
 void attachWindowManager(Display* display, ::Window window) {
-    connection = {display, window, DefaultRootWindow(display)};
-    // Xlib takes the names as char* and only reads them.
-    const char* names[std::size(atomNames)] = {};
-    Atom interned[std::size(atomNames)] = {};
-    for (std::size_t i = 0; i < std::size(atomNames); ++i) names[i] = atomNames[i].name;
-    XInternAtoms(display, const_cast<char**>(names), std::size(names), False, interned);
-    for (std::size_t i = 0; i < std::size(atomNames); ++i) atoms.*atomNames[i].field = interned[i];
+    state.connection = {display, window, DefaultRootWindow(display)};
     // The toolkit marks its window with _NET_WM_PID only when it found a manager.
     const bool toolkitFoundManager = readProperty(window, atoms.netWmPid, XA_CARDINAL).count == 1;
     const ::Window manager = toolkitFoundManager ? managerFromRoot() : 0;
-    watch.toolkitsManager = manager;
+    state.watch.toolkitsManager = manager;
     if (manager != 0 && windowManaged()) {  // the toolkit's manager has it: as a hand-over
-        const ManagerSighting sighting{manager, true, windowParent(), connection.root};
-        watch.kept = keptAfter(watch.kept, sighting, WatchStep::handOver);
+        const ManagerSighting sighting{manager, true, windowParent(), state.connection.root};
+        state.watch.kept = keptAfter(state.watch.kept, sighting, WatchStep::handOver);
     }
-    watch.passesToLook = 0;
+    state.watch.passesToLook = 0;
 }
 
 // ---- Starting the toolkit --------------------------------------------------------------
@@ -222,11 +197,11 @@ namespace {
 // read then finds nothing, and the toolkit no manager); any other ends the program as
 // the toolkit's own handling does (its message on stderr, status 1).
 void toolkitStartError(const char* format, va_list arguments) {
-    if (errorTrap.caught > 0) {
-        --errorTrap.caught;
+    if (state.errorTrap.caught > 0) {
+        --state.errorTrap.caught;
         return;
     }
-    std::fprintf(stderr, "freeglut (%s): ", errorTrap.invokedAs);
+    std::fprintf(stderr, "freeglut (%s): ", state.errorTrap.invokedAs);
     std::vfprintf(stderr, format, arguments);
     std::fprintf(stderr, "\n");
     std::exit(1);
@@ -235,18 +210,18 @@ void toolkitStartError(const char* format, va_list arguments) {
 }  // namespace
 
 void startToolkit(int* argc, char** argv) {
-    errorTrap.invokedAs = *argc > 0 ? argv[0] : "";
-    errorTrap.caught = 0;
-    errorTrap.onlyStaleCheck = true;
-    errorTrap.previous = XSetErrorHandler(countError);
+    state.errorTrap.invokedAs = *argc > 0 ? argv[0] : "";
+    state.errorTrap.caught = 0;
+    state.errorTrap.onlyStaleCheck = true;
+    state.errorTrap.previous = XSetErrorHandler(countError);
     glutInitErrorFunc(toolkitStartError);
     // A caught error lets the toolkit go on past a read it treats as fatal. That is safe
     // because Xlib 1.6 and later zero XGetWindowProperty's results when the read fails:
     // the toolkit then sees no property, as on a server without a manager.
     glutInit(argc, argv);
     glutInitErrorFunc(nullptr);
-    XSetErrorHandler(errorTrap.previous);
-    errorTrap.onlyStaleCheck = false;
+    XSetErrorHandler(state.errorTrap.previous);
+    state.errorTrap.onlyStaleCheck = false;
 }
 
 // ---- The first map ---------------------------------------------------------------------
@@ -313,20 +288,20 @@ namespace {
 
 // The route now, from what attachWindowManager and the watch found.
 StateRoute stateRoute() {
-    return chooseStateRoute(
-        connection.attached(), watch.kept.takenBy != 0,
-        watch.toolkitsManager != 0 && watch.kept.takenBy == watch.toolkitsManager);
+    return chooseStateRoute(state.connection.attached(), state.watch.kept.takenBy != 0,
+                            state.watch.toolkitsManager != 0 &&
+                                state.watch.kept.takenBy == state.watch.toolkitsManager);
 }
 
 // Without a manager, _NET_WM_STATE on the window itself says how a manager that comes
 // later should take it: full screen, or as it is.
 void markInitialState(int asked) {
     if (asked != 0) {
-        XChangeProperty(connection.display, connection.window, atoms.netWmState, XA_ATOM, 32,
-                        PropModeReplace,
+        XChangeProperty(state.connection.display, state.connection.window, atoms.netWmState,
+                        XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&atoms.netWmStateFullScreen), 1);
     } else {
-        XDeleteProperty(connection.display, connection.window, atoms.netWmState);
+        XDeleteProperty(state.connection.display, state.connection.window, atoms.netWmState);
     }
 }
 
@@ -339,21 +314,6 @@ void askManagerForState(int asked) {
                    fromApplication, 0});
 }
 
-// The state asked for (fullScreen) past the toolkit on route: _NET_WM_STATE on the window
-// for a manager still to come, or the EWMH message to the one that took it.
-void askPastToolkit(StateRoute route) {
-    switch (route) {
-        case StateRoute::bareServer:
-            markInitialState(fullScreen);
-            break;
-        case StateRoute::lateManager:
-            askManagerForState(fullScreen);
-            break;
-        case StateRoute::toolkit:
-            break;
-    }
-}
-
 }  // namespace
 
 StateRoute chooseStateRoute(bool attached, bool taken, bool takenByToolkitsManager) {
@@ -363,17 +323,23 @@ StateRoute chooseStateRoute(bool attached, bool taken, bool takenByToolkitsManag
 }
 
 void askForWindowState() {
-    const StateRoute route = stateRoute();
-    if (fullScreen == 0) {
-        glutReshapeWindow(windowedSize, windowedSize);
-    } else if (route == StateRoute::toolkit) {
-        glutFullScreen();
-    } else if (route == StateRoute::bareServer) {
-        // A plain move and resize: whatever is still queued, the last request wins.
-        glutPositionWindow(0, 0);
-        glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    if (fullScreen == 0) glutReshapeWindow(windowedSize, windowedSize);
+    switch (stateRoute()) {
+        case StateRoute::toolkit:
+            if (fullScreen != 0) glutFullScreen();
+            break;
+        case StateRoute::bareServer:
+            if (fullScreen != 0) {
+                // A plain move and resize: whatever is still queued, the last request wins.
+                glutPositionWindow(0, 0);
+                glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+            }
+            markInitialState(fullScreen);
+            break;
+        case StateRoute::lateManager:
+            askManagerForState(fullScreen);
+            break;
     }
-    askPastToolkit(route);
 }
 
 // ---- The watch for managers ------------------------------------------------------------
@@ -383,10 +349,10 @@ namespace {
 // The running manager's check window, or 0: the one that has the window while its check
 // window is there (one round trip), else the root's.
 ::Window currentManager() {
-    if (watch.kept.takenBy != 0) {
-        if (checkWindowAlive(watch.kept.takenBy)) return watch.kept.takenBy;
-        watch.rootCheck = 0;  // the root may still name it: read and check it anew
-        watch.rootManager = 0;
+    if (state.watch.kept.takenBy != 0) {
+        if (checkWindowAlive(state.watch.kept.takenBy)) return state.watch.kept.takenBy;
+        state.watch.rootCheck = 0;  // the root may still name it: read and check it anew
+        state.watch.rootManager = 0;
     }
     return managerFromRoot();
 }
@@ -404,13 +370,13 @@ Time serverTimeNow() {
         XSetWindowAttributes attributes = {};
         attributes.event_mask = PropertyChangeMask;
         state.serverTime.window =
-            XCreateWindow(connection.display, connection.root, -1, -1, 1, 1, 0, 0, InputOnly,
-                          CopyFromParent, CWEventMask, &attributes);
+            XCreateWindow(state.connection.display, state.connection.root, -1, -1, 1, 1, 0, 0,
+                          InputOnly, CopyFromParent, CWEventMask, &attributes);
     }
-    XChangeProperty(connection.display, state.serverTime.window, XA_WM_NAME, XA_STRING, 8,
+    XChangeProperty(state.connection.display, state.serverTime.window, XA_WM_NAME, XA_STRING, 8,
                     PropModeAppend, nullptr, 0);
     XEvent event;
-    XIfEvent(connection.display, &event, isServerTimeEvent, nullptr);
+    XIfEvent(state.connection.display, &event, isServerTimeEvent, nullptr);
     return event.xproperty.time;
 }
 
@@ -424,22 +390,23 @@ void askForKeyboard() {
     const Time now = serverTimeNow();
     sendToManager(atoms.netActiveWindow, {fromApplication, static_cast<long>(now), 0, 0, 0});
     withoutErrors([&] {
-        XSetInputFocus(connection.display, connection.window, RevertToParent, now);
-        XSync(connection.display, False);
+        XSetInputFocus(state.connection.display, state.connection.window, RevertToParent, now);
+        XSync(state.connection.display, False);
     });
 }
 
 bool windowHasKeyboard() {
     ::Window focus = 0;
     int revertTo = 0;
-    XGetInputFocus(connection.display, &focus, &revertTo);
-    return focus == connection.window;
+    XGetInputFocus(state.connection.display, &focus, &revertTo);
+    return focus == state.connection.window;
 }
 
 bool windowViewable() {
     XWindowAttributes attributes = {};
-    return withoutErrors(
-               [&] { XGetWindowAttributes(connection.display, connection.window, &attributes); }) &&
+    return withoutErrors([&] {
+               XGetWindowAttributes(state.connection.display, state.connection.window, &attributes);
+           }) &&
            attributes.map_state == IsViewable;
 }
 
@@ -447,9 +414,9 @@ bool windowViewable() {
 void handOverKeyboard() {
     const bool focused = windowHasKeyboard();
     const bool viewable = !focused && windowViewable();
-    switch (nextKeyboardStep(watch.keyboardLooksLeft, focused, viewable)) {
+    switch (nextKeyboardStep(state.watch.keyboardLooksLeft, focused, viewable)) {
         case KeyboardStep::done:
-            watch.keyboardLooksLeft = 0;
+            state.watch.keyboardLooksLeft = 0;
             return;
         case KeyboardStep::wait:
             break;
@@ -457,33 +424,33 @@ void handOverKeyboard() {
             askForKeyboard();
             break;
     }
-    --watch.keyboardLooksLeft;
+    --state.watch.keyboardLooksLeft;
 }
 
 // One look: is the manager that has the window still there, has another come, and has it
 // taken the window yet.
 void lookForManagers() {
-    ManagerSighting sighting{currentManager(), false, 0, connection.root};
-    if (sighting.managerNow != 0 && sighting.managerNow != watch.kept.takenBy) {
+    ManagerSighting sighting{currentManager(), false, 0, state.connection.root};
+    if (sighting.managerNow != 0 && sighting.managerNow != state.watch.kept.takenBy) {
         sighting.managed = windowManaged();
         sighting.parent = windowParent();
     }
-    const WatchStep step = nextWatchStep(watch.kept, sighting);
-    watch.kept = keptAfter(watch.kept, sighting, step);
+    const WatchStep step = nextWatchStep(state.watch.kept, sighting);
+    state.watch.kept = keptAfter(state.watch.kept, sighting, step);
     switch (step) {
         case WatchStep::handOver:
             askManagerForState(fullScreen);
-            watch.keyboardLooksLeft = keyboardLooks;
+            state.watch.keyboardLooksLeft = keyboardLooks;
             break;
-        case WatchStep::forget:
-            watch.keyboardLooksLeft = 0;
-            askPastToolkit(stateRoute());
+        case WatchStep::forget:  // no manager has the window now: the bare server's route
+            state.watch.keyboardLooksLeft = 0;
+            markInitialState(fullScreen);
             break;
         case WatchStep::none:
             break;
     }
-    if (watch.keyboardLooksLeft > 0) handOverKeyboard();
-    XFlush(connection.display);
+    if (state.watch.keyboardLooksLeft > 0) handOverKeyboard();
+    XFlush(state.connection.display);
 }
 
 }  // namespace
@@ -514,12 +481,12 @@ KeyboardStep nextKeyboardStep(int looksLeft, bool focused, bool viewable) {
 }
 
 void watchWindowManager() {
-    if (!connection.attached()) return;
-    if (watch.passesToLook > 0) {
-        --watch.passesToLook;
+    if (!state.connection.attached()) return;
+    if (state.watch.passesToLook > 0) {
+        --state.watch.passesToLook;
         return;
     }
-    watch.passesToLook = managerWatchPasses - 1;
+    state.watch.passesToLook = managerWatchPasses - 1;
     lookForManagers();
 }
 

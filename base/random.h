@@ -6,7 +6,7 @@
 namespace vornelt {
 
 // The generator state, the last value produced. Written by seedRandom and drawRandom;
-// seeded from the clock by runVornelt (at start), resetSettings and reseedNowAndThen
+// seeded from the clock by main (at start), resetSettings and reseedNowAndThen
 // (about one frame in ten). Draws are taken by reseedNowAndThen, advanceOscillators,
 // seedOscillators and spawnCloud.
 extern std::uint32_t randomState;

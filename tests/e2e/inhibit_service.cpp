@@ -48,8 +48,9 @@
 //     of its own and never accepted: a blocking connect to it waits. SOCKET_PATH or
 //     PORT_FILE appears only once the queue is full. Prints "queued N" on stdout, N the
 //     connections that fit.
-// Both end with status 0 on SIGTERM. Exit status 1 when the bus cannot be reached or the
-// name is taken, 2 on a usage error, 3 when the bus goes away.
+// Every mode ends with status 0 on SIGTERM. Exit status 1 when the bus cannot be reached,
+// a name is taken or a listener cannot be made, 2 on a usage error, 3 when the bus goes
+// away.
 #include <dbus/dbus.h>
 #include <poll.h>
 #include <signal.h>
@@ -86,26 +87,35 @@ void catchTerm() {
 
 enum class Mode { Answer, Error, Silent };
 
-// Whose methods a name serves.
-enum class Kind { ScreenSaver, SessionManager, Logind };
-
-// The names the stand-in can own, with their object and interface.
+// The names the stand-in can own: each one's object and interface, its Inhibit (the
+// arguments' signature, each argument logged in turn: a string quoted, a number in
+// decimal), how Inhibit is answered, and its release (u cookie), if any.
+enum class Grant { Cookie, Pipe };  // u cookie, or h the read end of a pipe (logind)
 struct Name {
     const char* serves;  // its word in SERVES
     const char* name;
     const char* path;
     const char* interface;
-    Kind kind;
+    const char* logPrefix;         // before the method's name in the log
+    const char* inhibitSignature;  // Inhibit's arguments
+    Grant grant;                   // what Inhibit answers with
+    const char* release;           // the release method, or none
 };
 const Name kNames[] = {
     {"screen-saver", "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-     "org.freedesktop.ScreenSaver", Kind::ScreenSaver},
+     "org.freedesktop.ScreenSaver", "", "ss", Grant::Cookie, "UnInhibit"},
     {"session-manager", "org.gnome.SessionManager", "/org/gnome/SessionManager",
-     "org.gnome.SessionManager", Kind::SessionManager},
+     "org.gnome.SessionManager", "SessionManager.", "susu", Grant::Cookie, "Uninhibit"},
 };
 // On the system bus (the mode logind), beside the display manager's calls.
-const Name kLogind{"logind", "org.freedesktop.login1", "/org/freedesktop/login1",
-                   "org.freedesktop.login1.Manager", Kind::Logind};
+const Name kLogind{"logind",
+                   "org.freedesktop.login1",
+                   "/org/freedesktop/login1",
+                   "org.freedesktop.login1.Manager",
+                   "",
+                   "ssss",
+                   Grant::Pipe,
+                   nullptr};
 
 // The system bus's stand-in (the mode logind): its names, and logind's one session.
 const char* const kSystemNames[] = {"org.freedesktop.login1", "org.freedesktop.DisplayManager"};
@@ -235,48 +245,36 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
             std::strcmp(interface, served.name->interface) == 0)
             ours = &served;
     }
-    const bool sessionManager = ours && ours->name->kind == Kind::SessionManager;
-    const bool logind = ours && ours->name->kind == Kind::Logind;
-    const char* inhibitSignature = sessionManager ? "susu" : logind ? "ssss" : "ss";
-    const char* release = sessionManager ? "Uninhibit" : "UnInhibit";
-    const std::string prefix = sessionManager ? "SessionManager." : "";
+    const std::string prefix = ours ? ours->name->logPrefix : "";
     if (ours && std::strcmp(member, "Inhibit") == 0 &&
-        dbus_message_has_signature(message, inhibitSignature)) {
-        const char* application = "";
-        const char* reason = "";
-        dbus_uint32_t window = 0;
-        dbus_uint32_t flags = 0;
-        std::string line = prefix + "Inhibit " + sender + " ";
-        if (logind) {
-            DBusMessageIter arguments;
-            dbus_message_iter_init(message, &arguments);
-            do {
+        dbus_message_has_signature(message, ours->name->inhibitSignature)) {
+        std::string line = prefix + "Inhibit " + sender;
+        DBusMessageIter arguments;
+        for (bool more = dbus_message_iter_init(message, &arguments) != FALSE; more;
+             more = dbus_message_iter_next(&arguments) != FALSE) {
+            if (dbus_message_iter_get_arg_type(&arguments) == DBUS_TYPE_STRING) {
                 const char* text = "";
                 dbus_message_iter_get_basic(&arguments, static_cast<void*>(&text));
-                line += quoted(text) + " ";
-            } while (dbus_message_iter_next(&arguments));
-            line.pop_back();
-        } else if (sessionManager) {
-            dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application,
-                                  DBUS_TYPE_UINT32, &window, DBUS_TYPE_STRING, &reason,
-                                  DBUS_TYPE_UINT32, &flags, DBUS_TYPE_INVALID);
-            line += quoted(application) + " " + std::to_string(window) + " " + quoted(reason) +
-                    " " + std::to_string(flags);
-        } else {
-            dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &application,
-                                  DBUS_TYPE_STRING, &reason, DBUS_TYPE_INVALID);
-            line += quoted(application) + " " + quoted(reason);
+                line += ' ';
+                line += quoted(text);
+            } else {
+                dbus_uint32_t number = 0;
+                dbus_message_iter_get_basic(&arguments, &number);
+                line += ' ';
+                line += std::to_string(number);
+            }
         }
         DBusMessage* answer = nullptr;
         int ends[2];
-        if (logind && pipe(ends) == 0) {
+        const bool pipeGrant = ours->name->grant == Grant::Pipe;
+        if (pipeGrant && pipe(ends) == 0) {
             // The caller holds the read end; the inhibitor lasts until either end closes.
             line += " -> fd";
             answer = dbus_message_new_method_return(message);
             dbus_message_append_args(answer, DBUS_TYPE_UNIX_FD, &ends[0], DBUS_TYPE_INVALID);
             close(ends[0]);
             service.heldPipes.push_back(ends[1]);
-        } else if (logind) {
+        } else if (pipeGrant) {
             line += " -> no pipe: " + std::string(std::strerror(errno));
             answer = dbus_message_new_error(message, DBUS_ERROR_FAILED, "no pipe");
         } else if (ours->mode == Mode::Answer) {
@@ -288,7 +286,8 @@ DBusHandlerResult onMessage(DBusConnection* connection, DBusMessage* message, vo
         conclude(service, ours->mode, connection, message, line, answer);
         return DBUS_HANDLER_RESULT_HANDLED;
     }
-    if (ours && std::strcmp(member, release) == 0 && dbus_message_has_signature(message, "u")) {
+    const char* release = ours ? ours->name->release : nullptr;
+    if (release && std::strcmp(member, release) == 0 && dbus_message_has_signature(message, "u")) {
         dbus_uint32_t cookie = 0;
         dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &cookie, DBUS_TYPE_INVALID);
         conclude(service, ours->mode, connection, message,

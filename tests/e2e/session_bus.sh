@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # The program and the desktop's idle inhibit services on the session D-Bus. Each case is
 # a fresh run of the program on a private bus of the test's own (never the machine's),
-# with a stand-in service (inhibit_service.cpp) that logs every call:
-#   answer      org.freedesktop.ScreenSaver and org.gnome.SessionManager both served: one
-#               Inhibit of org.freedesktop.ScreenSaver from the program ("Vornelt" and a
-#               reason) while full screen, its UnInhibit with the same cookie in a window
-#               ("f"), a second Inhibit back in full screen ("f"), and the UnInhibit of the
-#               second cookie at the exit (Escape): those four calls and no other (none
-#               to the session manager);
-#   session manager
-#               only org.gnome.SessionManager served (as by MATE's session manager): the
-#               same four calls to it, its Inhibit with the program's window and the idle
-#               flag (8), its release Uninhibit;
-#   error       both names served, answering with errors: full screen, an Inhibit of
-#               org.freedesktop.ScreenSaver, then of org.gnome.SessionManager, and no
-#               more; the same two again back in full screen, and nothing at the exit;
+# with a stand-in service (inhibit_service.cpp) that logs every call. The routes, the
+# services the program tries in turn, are the table below (the program's own list must
+# be the same, or the test fails at once):
+#   answer      every route served: one Inhibit of the first (org.freedesktop.ScreenSaver)
+#               from the program ("Vornelt" and a reason) while full screen, its release
+#               with the same cookie in a window ("f"), a second Inhibit back in full
+#               screen ("f"), and the release of the second cookie at the exit (Escape):
+#               those four calls and no other (none to a later route);
+#   only ROUTE  for each later route, it alone served (org.gnome.SessionManager: as by
+#               MATE's session manager): the same four calls to it, with its own
+#               arguments (the session manager's: the program's window and the idle
+#               flag, 8) and its own release (Uninhibit);
+#   error       every route served, answering with errors: full screen, an Inhibit of
+#               each route in turn, and no more; the same again back in full screen, and
+#               nothing at the exit;
 #   silent      the service never answers;
 #   absent      the bus has no such service;
 #   no bus      the bus address names a socket that does not exist;
@@ -80,24 +81,43 @@ sender_pid() {  # SENDER: the process id of a connection to the private bus
     --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>&1 | awk '{print $NF}'
 }
-# parse_inhibit LINE: an Inhibit of the case's route with "Vornelt" and a reason (for the
-# session manager also the program's window and the idle flag, 8), answered with a
-# cookie; sets p_sender, p_cookie.
+# --- The routes, in the order the program tries them, one row each, its fields split by
+# "|": the stand-in's word for the name (inhibit_service's SERVES), the name, the
+# Inhibit's method and arguments as the stand-in logs them (a regular expression;
+# WINDOW stands for the program's window), and the release's method as logged.
+route_table=(
+  'screen-saver|org.freedesktop.ScreenSaver|Inhibit|"Vornelt" ".+"|UnInhibit'
+  'session-manager|org.gnome.SessionManager|SessionManager.Inhibit|"Vornelt" WINDOW ".+" 8|SessionManager.Uninhibit'
+)
+route_words=() route_names=() route_inhibits=() route_arguments=() route_releases=()
+for row in "${route_table[@]}"; do
+  IFS='|' read -r word name inhibit arguments release <<<"$row"
+  route_words+=("$word") route_names+=("$name") route_inhibits+=("$inhibit")
+  route_arguments+=("$arguments") route_releases+=("$release")
+done
+every_route=$(IFS=,; echo "${route_words[*]}")
+# The program's routes, by name in its order (tests/e2e/figures.cpp prints its table).
+program_routes=$("${VORNELT_E2E_FIGURES:?no figures program in VORNELT_E2E_FIGURES}" inhibit-routes) ||
+  vt_fail "$VORNELT_E2E_FIGURES inhibit-routes failed"
+[[ "$program_routes" == "$(printf '%s\n' "${route_names[@]}")" ]] ||
+  vt_fail "the program tries the routes $(paste -sd' ' <<<"$program_routes"); this test knows ${route_names[*]}: each needs its row here (and its name in inhibit_service.cpp)"
+
+# inhibit_re ROUTE ANSWER: the log line of the program's Inhibit at route ROUTE (its index)
+# answered with ANSWER (a regular expression), the sender in group 1.
+inhibit_re() {
+  local arguments=${route_arguments[$1]//WINDOW/$VT_WIN}
+  echo "^${route_inhibits[$1]//./\\.} ([^ ]+) $arguments -> $2\$"
+}
+# parse_inhibit LINE: an Inhibit of the case's route, answered with a cookie; sets
+# p_sender, p_cookie.
 parse_inhibit() {
-  local re='^Inhibit ([^ ]+) "Vornelt" ".+" -> ([0-9]+)$'
-  [[ "$route" == screen-saver ]] ||
-    re='^SessionManager\.Inhibit ([^ ]+) "Vornelt" '"$VT_WIN"' ".+" 8 -> ([0-9]+)$'
+  local re
+  re=$(inhibit_re "$route" '([0-9]+)')
   [[ "$1" =~ $re ]] || return 1
   p_sender=${BASH_REMATCH[1]} p_cookie=${BASH_REMATCH[2]}
 }
 # release COOKIE: the line of the route's release of COOKIE by the program.
-release() {
-  if [[ "$route" == screen-saver ]]; then
-    echo "UnInhibit $sender $1"
-  else
-    echo "SessionManager.Uninhibit $sender $1"
-  fi
-}
+release() { echo "${route_releases[$route]} $sender $1"; }
 
 # --- Checks of the answer case: the calls logged so far, in order
 
@@ -136,16 +156,15 @@ released_second() {
 }
 
 # refusals COUNT: the error case's calls are COUNT rounds of the chain, each an Inhibit of
-# org.freedesktop.ScreenSaver refused, then one of org.gnome.SessionManager refused.
+# every route in turn, refused.
 refusals() {
-  local lines i screen_saver session_manager
-  screen_saver='^Inhibit [^ ]+ "Vornelt" ".+" -> error$'
-  session_manager='^SessionManager\.Inhibit [^ ]+ "Vornelt" '"$VT_WIN"' ".+" 8 -> error$'
+  local lines i n=${#route_table[@]} re
   mapfile -t lines < <(calls)
   VT_SEEN=$(calls_seen)
-  (( ${#lines[@]} == 2 * $1 )) || return 1
-  for (( i = 0; i < ${#lines[@]}; i += 2 )); do
-    [[ "${lines[i]}" =~ $screen_saver && "${lines[i + 1]}" =~ $session_manager ]] || return 1
+  (( ${#lines[@]} == n * $1 )) || return 1
+  for (( i = 0; i < ${#lines[@]}; i++ )); do
+    re=$(inhibit_re $(( i % n )) error)
+    [[ "${lines[i]}" =~ $re ]] || return 1
   done
 }
 
@@ -196,7 +215,7 @@ switch_twice() {
   vt_key f
   vt_row "$case_name: \"f\" again: full screen, playing" 30 full_screen_and_plays
   [[ -z "$answer" ]] || vt_row "$case_name: \"f\" again: a second Inhibit" 20 second_inhibit
-  [[ -z "$refusing" ]] || vt_row "$case_name: \"f\" again: both asked again, from the first" 20 refusals 2
+  [[ -z "$refusing" ]] || vt_row "$case_name: \"f\" again: every route asked again, from the first" 20 refusals 2
 }
 quit_program() {
   vt_escape 60
@@ -213,7 +232,7 @@ quit_program() {
   VT_KEEP_LOGS=$keep
 }
 begin_case() {  # ID NAME
-  case_id=$1 case_name=$2 log="" answer="" refusing="" route=screen-saver
+  case_id=$1 case_name=$2 log="" answer="" refusing="" route=0
   failed_before=${#VT_ROWS_FAILED[@]}
   vt_note "case $case_name"
 }
@@ -223,29 +242,31 @@ VT_ROWS_START=$SECONDS
 begin_case answer "answer"
 answer=1
 vt_bus_start
-start_service answer screen-saver,session-manager
+start_service answer "$every_route"
 start_program "$VT_BUS_ADDRESS"
-vt_row "$case_name: full screen: one Inhibit of org.freedesktop.ScreenSaver from the program, \"Vornelt\" and a reason" 20 first_inhibit
+vt_row "$case_name: full screen: one Inhibit of ${route_names[0]} from the program, \"Vornelt\" and a reason" 20 first_inhibit
 switch_twice
 quit_program
 vt_service_stop; vt_bus_stop
 
-begin_case session-manager "session manager"
-answer=1 route=session-manager
-vt_bus_start
-start_service answer session-manager
-start_program "$VT_BUS_ADDRESS"
-vt_row "$case_name: full screen: one Inhibit of org.gnome.SessionManager from the program, its window, the idle flag" 20 first_inhibit
-switch_twice
-quit_program
-vt_service_stop; vt_bus_stop
+for (( later = 1; later < ${#route_table[@]}; later++ )); do
+  begin_case "only-${route_words[later]}" "only ${route_names[later]}"
+  answer=1 route=$later
+  vt_bus_start
+  start_service answer "${route_words[later]}"
+  start_program "$VT_BUS_ADDRESS"
+  vt_row "$case_name: full screen: one Inhibit of ${route_names[later]} from the program, with its arguments" 20 first_inhibit
+  switch_twice
+  quit_program
+  vt_service_stop; vt_bus_stop
+done
 
 begin_case error "error"
 refusing=1
 vt_bus_start
-start_service error screen-saver,session-manager
+start_service error "$every_route"
 start_program "$VT_BUS_ADDRESS"
-vt_row "$case_name: full screen: org.freedesktop.ScreenSaver's refusal, then org.gnome.SessionManager's" 20 refusals 1
+vt_row "$case_name: full screen: each route's refusal in turn (${route_names[*]})" 20 refusals 1
 switch_twice
 quit_program
 vt_service_stop; vt_bus_stop

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The menu entry passes desktop-file-validate; the manual page passes mandoc's and
 # groff's checks without a message, renders with man, and names every key the program
-# handles (controls/keys.cpp) in its KEYS section.
-# Usage: lint.sh SOURCE_DIR MANUAL_PAGE KEY_LIST (the configured page,
-# BUILD_DIR/packaging/vornelt.6, and the key_list program built beside the tests)
+# handles (controls/keys.cpp) in its KEYS section; the manual page and docs/desktop.md
+# name the idle inhibitor's routes (app/inhibit.cpp) as the program tries them.
+# Usage: lint.sh SOURCE_DIR MANUAL_PAGE KEY_LIST FIGURES (the configured page,
+# BUILD_DIR/packaging/vornelt.6, the key_list program built beside the tests, and the
+# end-to-end tests' figures program, tests/e2e/figures.cpp, which lists the routes)
 set -euo pipefail
 src=$1
 page=$2
@@ -62,6 +64,23 @@ in_readme=$(while IFS='|' read -r _ cell _; do
 done <<<"$rows" | LC_ALL=C sort -u)
 same_keys "the README's Controls table" "$in_readme"
 echo "-- manual page and README list the $(wc -l <<<"$handled") keys of the tables: $(paste -sd' ' <<<"$handled")"
+
+# The idle inhibitor's routes, by bus name in the order the program tries them: the manual
+# page's entry for DBUS_SESSION_BUS_ADDRESS and the screen-saver item of docs/desktop.md
+# (its `NAME.Inhibit` calls) name exactly those, in that order.
+figures=${4:?usage: lint.sh SOURCE_DIR MANUAL_PAGE KEY_LIST FIGURES}
+routes=$("$figures" inhibit-routes) || fail "$figures did not list the routes (its message is above)"
+same_routes() {  # DOCUMENT NAMED
+  [[ $2 == "$routes" ]] ||
+    fail "$1 names the routes $(paste -sd' ' <<<"$2"), the program tries $(paste -sd' ' <<<"$routes")"
+}
+entry=$(awk '/^\.(SH|TP)/ { on = 0 } on { print } prev == ".TP" && $0 == ".B DBUS_SESSION_BUS_ADDRESS" { on = 1 } { prev = $0 }' "$page")
+same_routes "the manual page's DBUS_SESSION_BUS_ADDRESS" "$(grep -o 'org\.[A-Za-z0-9_.]*[A-Za-z0-9_]' <<<"$entry" || true)"
+item=$(awk '/^- \*\*/ { on = index($0, "**Screen saver.**") > 0 } on' "$src/docs/desktop.md")
+tick=$(printf '\x60')  # the backquote around code in Markdown
+same_routes "docs/desktop.md's screen-saver item" \
+  "$(grep -o "${tick}org\.[A-Za-z0-9_.]*\.Inhibit${tick}" <<<"$item" | sed "s/^$tick//; s/\.Inhibit$tick\$//" || true)"
+echo "-- manual page and docs/desktop.md name the $(wc -l <<<"$routes") routes: $(paste -sd' ' <<<"$routes")"
 
 # The software-centre listing: appstreamcli finds nothing to say about it offline but
 # what scripts/check-listing.sh allows, with its reasons (no error, warning or hint

@@ -7,26 +7,12 @@
 # Usage: setting_rows.sh CXX SOURCE_ROOT
 set -euo pipefail
 source "$(dirname "$0")/planted.sh"
-cxx=$1
-root=$(cd "$2" && pwd)
-planted_folder vornelt-setting-rows
-tmp=$PLANTED_TMP
+planted_sources vornelt-setting-rows "$1" "$2"
+cxx=$PLANTED_CXX root=$PLANTED_ROOT tmp=$PLANTED_TMP
 message='every field of SimSettings has its row in settingRows'
 
-# plant FILE ANCHOR LINE: LINE put after the one line of FILE holding ANCHOR; a planting
-# that does not take (no such line, or more than one) fails the test.
-plant() {
-  local file=$tmp/controls/$1 anchor=$2 line=$3 count
-  count=$(grep -cF -- "$anchor" "$file" || true)
-  if [[ $count != 1 ]]; then
-    planted_bad "$anchor" "on $count lines of $1, not one: the case cannot be planted"
-    exit 1
-  fi
-  awk -v anchor="$anchor" -v line="$line" '{ print } index($0, anchor) { print line }' \
-    "$file" >"$file.new"
-  mv "$file.new" "$file"
-  grep -qxF -- "$line" "$file" || { planted_bad "$line" "not planted in $1"; exit 1; }
-}
+# plant FILE ANCHOR LINE: LINE put after the one line of controls/FILE holding ANCHOR.
+plant() { planted_after "$tmp/controls/$1" "$2" "$3"; }
 field() {  # NAME: a flag after showFrameRate in the list of fields
   plant settings.h 'FIELD(int,   showFrameRate)' "    FIELD(int,   $1)  /* flag */ \\"
 }

@@ -23,8 +23,9 @@ namespace vornelt {
 namespace {
 
 TEST(InhibitStep, EachStateAsksForTheOneCallThatBringsItToWhatIsWanted) {
-    constexpr int first = screenSaverRoute, last = sessionManagerRoute;
-    static_assert(inhibitRouteCount == 2, "the table's last route is the last one");
+    constexpr InhibitRoute first = firstInhibitRoute;
+    constexpr auto last = static_cast<InhibitRoute>(inhibitRouteCount - 1);
+    static_assert(inhibitRouteCount >= 2, "a first route refused has a next one");
     const struct Case {
         const char* what;
         InhibitState state;  // wanted, link, route, cookie
@@ -117,12 +118,12 @@ TEST(Inhibitor, WithoutASessionBusHoldsNothingAndTriesAgainNextTime) {
           "unix:path=/nonexistent/vornelt-test-bus;vornelt-unknown-transport:x=1"}) {
         SCOPED_TRACE(address);
         ASSERT_EQ(setenv("DBUS_SESSION_BUS_ADDRESS", address, 1), 0);
-        holdInhibitor(1);
+        holdInhibitor(1, 0);
         ASSERT_TRUE(settles()) << "the opening never ended";
         EXPECT_FALSE(inhibitState.wanted);
         EXPECT_NE(inhibitState.link, InhibitLink::held);
         EXPECT_NE(inhibitState.link, InhibitLink::inhibitPending);
-        holdInhibitor(1);
+        holdInhibitor(1, 0);
         EXPECT_TRUE(inhibitorBusy()) << "a second hold did not try again";
         ASSERT_TRUE(settles());
         closeInhibitor();
@@ -157,12 +158,12 @@ TEST_F(InhibitorOnAStuckBus, HoldsNoCallerUp) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-            holdInhibitor(1);
+            holdInhibitor(1, 0);
             const bool opening = inhibitorBusy() && inhibitState.wanted;
             for (int i = 0; i < 10; ++i) pumpInhibitor();
             const bool stillOpening = inhibitorBusy() && inhibitState.link != InhibitLink::held;
-            holdInhibitor(0);
-            holdInhibitor(1);
+            holdInhibitor(0, 0);
+            holdInhibitor(1, 0);
             closeInhibitor();
             _exit(opening && stillOpening ? 0 : 1);
         }
