@@ -6,7 +6,9 @@
 # any package) fails there, while a developer's machine and CI, which have the test set,
 # never see it. So each command runs here, in a copy of the tree, with a PATH that holds
 # only the programs of that closure, read from dpkg's database (offline):
-#   run      bash scripts/run.sh without a display: the build and the headless demo
+#   run      bash scripts/run.sh without a display (the build and the headless demo), and
+#            on a display (the program started from the build folder, ended with Escape:
+#            run_on_display.sh)
 #   package  bash scripts/package.sh: the package's build, lintian, the listing's check
 # Every other program of the machine's PATH is there as a stand-in that says which
 # program was called and which set lacks it, and exits with 127 as a missing one would.
@@ -184,6 +186,8 @@ for set in run package; do
 done
 try run "bash scripts/run.sh (no display)" pass bash scripts/run.sh
 [[ -x $tmp/tree/build/vornelt ]] || fail "run.sh left no build/vornelt"
+try run "bash scripts/run.sh (on a display)" pass \
+  bash scripts/with-xvfb.sh bash "$source_dir/tests/install/run_on_display.sh"
 try package "bash scripts/package.sh" pass bash scripts/package.sh
 
 # The planted faults, on the program run.sh built.
