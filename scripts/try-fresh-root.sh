@@ -9,7 +9,8 @@
 #              installed vornelt started from / on a virtual display and its first
 #              message judged (tests/install/run_installed.sh, with the text probe
 #              tests/e2e/text_probe.cpp built from the tree against the package build's
-#              core library: the package set has all it needs, nothing more is installed)
+#              core library: the package set has all it needs, nothing more is installed),
+#              then apt-get remove vornelt, which must leave none of its files behind
 # Options:
 #   --rev REV        the tree to try: git archive of REV of this checkout (default HEAD;
 #                    uncommitted changes are not in it)
@@ -395,6 +396,26 @@ installed_command() {
       bash $tree/scripts/with-xvfb.sh bash $tree/tests/install/run_installed.sh /usr /tmp/text_probe"
 }
 
+# The package removed as install.md says (apt-get remove vornelt): no longer installed,
+# and none of the files it installed left behind.
+remove_command() {
+  # shellcheck disable=SC2016  # expanded in the root
+  in_tree 'export DEBIAN_FRONTEND=noninteractive
+    dpkg-query -L vornelt >/tmp/vornelt-files
+    apt-get remove -y vornelt
+    if dpkg-query -W -f="\${Status}" vornelt 2>/dev/null | grep -q "install ok installed"; then
+      echo "vornelt is still installed"; exit 1
+    fi
+    left=0 files=0
+    while read -r f; do
+      [ -d "$f" ] && continue
+      files=$((files + 1))
+      if [ -e "$f" ] || [ -L "$f" ]; then echo "left behind: $f"; left=1; fi
+    done </tmp/vornelt-files
+    rm -f /tmp/vornelt-files
+    [ "$left" = 0 ] && echo "removed: none of its $files files is left"'
+}
+
 echo "try-fresh-root: $release, tree ${commit:0:7} ($rev), root $root"
 echo "try-fresh-root: output in $out"
 step debootstrap bootstrap
@@ -413,12 +434,15 @@ if ((step_ok)); then
       if ((step_ok)); then
         step installed installed_command
         if [[ -d $root$tree/out/installed ]]; then cp -a "$root$tree/out/installed" "$out/installed-screenshots"; fi
+        step remove remove_command
       else
         skip installed "no package installed"
+        skip remove "no package installed"
       fi
     else
       skip install "no package"
       skip installed "no package"
+      skip remove "no package"
     fi
   fi
 fi
