@@ -175,7 +175,6 @@ vt_line_in() { [[ -f $1 ]] && IFS= read -r VT_LINE <"$1"; }  # fails until the l
 # The first command of the EXIT trap of a script that starts the program: a script that
 # ends with an error it did not report itself (set -e) still shows what it saw. Leaves
 # the exit status in VT_EXIT_STATUS.
-
 vt_cleanup() {
   local status=$?
   local -
