@@ -34,7 +34,7 @@ void restartParticleCycle() { cycleTimer = 0.0; }
 }  // namespace
 
 // clang-format off
-const ToggleKey toggleKeys[toggleKeyCount] = {
+constexpr ToggleKey toggleKeys[toggleKeyCount] = {
     {'C', &simSettings.showFrameRate, "Frame/Second Clock On", "Frame/Second Clock Off"},
     {'S', &simSettings.spotlightsOn,  "SpotLights On",         "SpotLights Off"},
     {'T', &simSettings.texturesOn,    "Textures On",           "Textures Off"},
@@ -42,7 +42,7 @@ const ToggleKey toggleKeys[toggleKeyCount] = {
     {'P', &paused,                    "Pause Motion",          "Continue Motion"},
 };
 
-const CycleKey cycleKeys[cycleKeyCount] = {
+constexpr CycleKey cycleKeys[cycleKeyCount] = {
     {'W', &simSettings.polygonMode,
      {"PolyMode 1/3: Polygons", "PolyMode 2/3: Lines", "PolyMode 3/3: Points"}, nullptr},
     {'M', &simSettings.mappingMode,
@@ -57,14 +57,14 @@ const CycleKey cycleKeys[cycleKeyCount] = {
      {}, nullptr, "N: %d", 10},
 };
 
-const BoundedStepKey boundedStepKeys[boundedStepKeyCount] = {
+constexpr BoundedStepKey boundedStepKeys[boundedStepKeyCount] = {
     {',', &simSettings.fieldOfView,  +1, mostFieldOfView,   fieldOfViewFormat,  true},
     {'.', &simSettings.fieldOfView,  -1, leastFieldOfView,  fieldOfViewFormat,  true},
     {'<', &simSettings.tessellation, -1, leastTessellation, tessellationFormat, false},
     {'>', &simSettings.tessellation, +1, mostTessellation,  tessellationFormat, false},
 };
 
-const SettingKeyPair settingKeyPairs[settingKeyPairCount] = {
+constexpr SettingKeyPair settingKeyPairs[settingKeyPairCount] = {
     {'-',                '=',              false, &SimSettings::rotateSpeed,      SettingRule::scale, scaleDown,    scaleUp,     "Rotate Speed: %4.2f\n"},
     {'_',                '+',              false, &SimSettings::movementSpeed,    SettingRule::scale, scaleDown,    scaleUp,     "Movement Speed: %4.2f\n"},
     {'(',                ')',              false, &SimSettings::lightRotateSpeed, SettingRule::scale, scaleDown,    scaleUp,     "Light Rotate Speed: %4.2f\n"},
@@ -74,13 +74,41 @@ const SettingKeyPair settingKeyPairs[settingKeyPairCount] = {
     {GLUT_KEY_END,       GLUT_KEY_HOME,    true,  &SimSettings::speed,            SettingRule::scale, scaleDown,    scaleUp,     "Speed: %4.2f\n"},
 };
 
-const ArrowKey arrowKeyBits[arrowKeyCount] = {
+constexpr ArrowKey arrowKeyBits[arrowKeyCount] = {
     {GLUT_KEY_LEFT,  arrowLeft},
     {GLUT_KEY_RIGHT, arrowRight},
     {GLUT_KEY_UP,    arrowUp},
     {GLUT_KEY_DOWN,  arrowDown},
 };
 // clang-format on
+
+namespace {
+
+// A row too many for its table's count does not compile; one too few leaves a row of
+// zeros at the end, whose key is 0, which no row names.
+constexpr bool namesItsKeys(const ToggleKey& row) { return row.key != 0; }
+constexpr bool namesItsKeys(const CycleKey& row) { return row.key != 0; }
+constexpr bool namesItsKeys(const BoundedStepKey& row) { return row.key != 0; }
+constexpr bool namesItsKeys(const SettingKeyPair& row) {
+    return row.downKey != 0 && row.upKey != 0;
+}
+constexpr bool namesItsKeys(const ArrowKey& row) { return row.code != 0; }
+template <typename Row, size_t count>
+constexpr bool everyRowNamesItsKeys(const Row (&rows)[count]) {
+    for (const Row& row : rows) {
+        if (!namesItsKeys(row)) return false;
+    }
+    return true;
+}
+static_assert(everyRowNamesItsKeys(toggleKeys), "toggleKeyCount counts the rows of toggleKeys");
+static_assert(everyRowNamesItsKeys(cycleKeys), "cycleKeyCount counts the rows of cycleKeys");
+static_assert(everyRowNamesItsKeys(boundedStepKeys),
+              "boundedStepKeyCount counts the rows of boundedStepKeys");
+static_assert(everyRowNamesItsKeys(settingKeyPairs),
+              "settingKeyPairCount counts the rows of settingKeyPairs");
+static_assert(everyRowNamesItsKeys(arrowKeyBits), "arrowKeyCount counts the rows of arrowKeyBits");
+
+}  // namespace
 
 float scaledSetting(float value, double factor) {
     const double product = static_cast<double>(value) * factor;

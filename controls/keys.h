@@ -1,11 +1,12 @@
 // The keyboard commands' tables and what a key of them does. The toolkit's keyboard
-// callbacks (app/keyboard.h) carry out Escape, Space, "?" and "/", "F", "L" and "R"
-// themselves (ownKeys); every other command is one row of a table below: an on/off
-// flag (toggleKeys), a cycle through labelled states (cycleKeys), an int setting
-// stepped up to a bound (boundedStepKeys), a float setting scaled or stepped by a pair
-// of keys (settingKeyPairs), or an arrow key held for the manual camera (arrowKeyBits).
-// A new key is a new row; the input fuzz, the key tests and the install lint (which
-// checks the README's and the manual page's key lists) all read these tables.
+// callbacks (app/keyboard.h) carry out the keys of ownKeys themselves; every other
+// command is one row of a table below: an on/off flag (toggleKeys), a cycle through
+// labelled states (cycleKeys), an int setting stepped up to a bound (boundedStepKeys), a
+// float setting scaled or stepped by a pair of keys (settingKeyPairs), or an arrow key
+// held for the manual camera (arrowKeyBits). The rows, and so the keys, are in
+// controls/keys.cpp, each table's count here: a row too many or one too few does not
+// compile. A new key is a new row; the input fuzz, the key tests and the install lint
+// (which checks the README's and the manual page's key lists) all read these tables.
 #pragma once
 
 namespace vornelt {
@@ -45,7 +46,6 @@ struct ToggleKey {
     const char* offText;  // posted when it is now 0
 };
 constexpr int toggleKeyCount = 5;
-// "C" frame counter, "S" spotlights, "T" textures, "U" universe, "P" pause.
 extern const ToggleKey toggleKeys[toggleKeyCount];
 
 constexpr int mostCycleLabels = 3;  // the most labelled states of a cycling key
@@ -62,8 +62,6 @@ struct CycleKey {
     int numberedStates = 0;               // the number of states, with format
 };
 constexpr int cycleKeyCount = 6;
-// "W" polygon mode, "M" mapping, "O" simulation option (then the particle cycle starts
-// over), "V" camera, "I" image option (one state: there are none), "N" parameterN.
 extern const CycleKey cycleKeys[cycleKeyCount];
 
 // A key that moves an int setting one step towards a bound and no further, and
@@ -77,7 +75,6 @@ struct BoundedStepKey {
     bool asReal;         // the value is formatted as a double (postReal), else as an int
 };
 constexpr int boundedStepKeyCount = 4;
-// "," and "." the field of view, "<" and ">" the tessellation.
 extern const BoundedStepKey boundedStepKeys[boundedStepKeyCount];
 
 // How a key of the settings table changes its setting.
@@ -100,7 +97,6 @@ struct SettingKeyPair {
 };
 
 constexpr int settingKeyPairCount = 7;
-// The speed, size and camera-distance keys.
 extern const SettingKeyPair settingKeyPairs[settingKeyPairCount];
 
 // A special key held for the manual camera: its bit is set in arrowKeys (camera.h)

@@ -2,7 +2,9 @@
 # A short look at Vornelt on the current display: runs it, saves four screenshots, each
 # taken once the picture shows what its name says, then ends it with Escape and checks
 # that it exits with status 0 and printed nothing:
-#   1-start.png          the first picture drawn (the title, the first message)
+#   1-start.png          the first picture drawn: the first message, on black (the title
+#                        is still above the top edge: it slides down into view over the
+#                        first ten seconds; the cloud comes after two)
 #   2-cloud.png          the particle cloud lit and spread around the screen's centre
 #   3-help.png           the help screen's text ("?")
 #   4-frame-counter.png  the frame counter at the top right ("?" again, then "c")
@@ -73,7 +75,7 @@ shoot() {
 
 vt_start "$program"
 vt_wait_window
-shoot 1-start.png 60 "first picture (the title, the first message)" first_picture
+shoot 1-start.png 60 "first picture (the first message)" first_picture
 shoot 2-cloud.png 60 "lit cloud, spread out" cloud_lit
 vt_key question
 shoot 3-help.png 30 "help screen's text" help_shown

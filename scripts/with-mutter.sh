@@ -35,12 +35,12 @@ for tool in dbus-daemon mutter Xwayland xdpyinfo xprop; do
 done
 
 # The session bus; it names its address once it listens.
-mkfifo "$tmp/bus-address"
 dbus-daemon --session --nofork --print-address=3 3>"$tmp/bus-address" 2>"$tmp/bus.log" &
 bus_pid=$!
-bus_address=
-read -r -t 30 bus_address <"$tmp/bus-address" || true
-[[ -n "$bus_address" ]] || { cat "$tmp/bus.log" >&2; fail_start "the session bus did not start"; }
+vt_wait_line 30 "session bus address" "$bus_pid" "$tmp/bus-address" ||
+  { cat "$tmp/bus.log" >&2; fail_start "the session bus did not start: $VT_WAIT_ERROR"; }
+bus_address=$VT_LINE
+[[ -n "$bus_address" ]] || { cat "$tmp/bus.log" >&2; fail_start "the session bus named an empty address"; }
 
 # mutter picks a free X display number itself and names it in its log. It puts the
 # display's socket in /tmp/.X11-unix and gives up at once when that folder is missing,

@@ -2,10 +2,11 @@
 # Runs a command on a private virtual X display (1024x768x24), chosen by the server
 # itself so that parallel runs never collide. Usage: with-xvfb.sh COMMAND [ARGS...]
 # VORNELT_XVFB_SCREEN overrides the screen geometry (e.g. 800x600x24).
-# Exits with the command's status; the server (and the command, if the runner is
+# Exits with the command's status (a failure says whether the server still ran, and
+# shows its log only if it had ended); the server (and the command, if the runner is
 # stopped early) is ended on the way out.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"  # vt_pid_alive, vt_wait_for
+source "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"  # vt_pid_alive, vt_wait_for, vt_wait_line
 source "$(dirname "${BASH_SOURCE[0]}")/runner.sh"
 screen=${VORNELT_XVFB_SCREEN:-1024x768x24}
 tmp=$(mktemp -d)
@@ -15,15 +16,24 @@ cleanup() {
   if [[ -n "${xvfb_pid:-}" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
-# The server's state and log, for a command that failed or was stopped.
+# The server's state, for a command that failed or was stopped, and its log when the
+# server itself ended: the log of a server that runs on says nothing about the failure.
 # shellcheck disable=SC2317  # run by runner.sh
 show_server_log() {
   [[ -n "${xvfb_pid:-}" && -n "${display:-}" ]] || return 0
   if server_alive; then
-    echo "with-xvfb: the X server on :$display is still running; its log:" >&2
+    echo "with-xvfb: the X server on :$display still runs (the failure is the command's)" >&2
   else
-    echo "with-xvfb: the X server on :$display ended before the command did; its log:" >&2
+    echo "with-xvfb: the X server on :$display ended before the command did" >&2
+    server_log
   fi
+}
+# Xvfb's log. With -displayfd it tries display numbers from 0 up and logs two lines for
+# each one another server holds before it takes a free one: not an error.
+# shellcheck disable=SC2317  # run by show_server_log
+server_log() {
+  echo "with-xvfb: the X server's log (the last 40 lines; a socket that could not be made" \
+    "and \"server already running\" are its tries of display numbers already taken):" >&2
   tail -n 40 "$tmp/xvfb.log" >&2
 }
 trap cleanup EXIT
@@ -35,12 +45,12 @@ runner_begin with-xvfb show_server_log "$@"
 # connects while it does so is refused, which made a test's program fail now and then
 # with "failed to open display".
 start_xvfb() {
-  rm -f "$tmp/fd"
-  mkfifo "$tmp/fd"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset +extension GLX 3>"$tmp/fd" 2>"$tmp/xvfb.log" &
+  rm -f "$tmp/display"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset +extension GLX 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
   display=
-  read -r -t 30 display <"$tmp/fd" || return 1
+  vt_wait_line 30 "display named by Xvfb" "$xvfb_pid" "$tmp/display" || return 1
+  display=$VT_LINE
   vt_wait_for 15 "a client connected to :$display" "$xvfb_pid" accepts_clients
 }
 # shellcheck disable=SC2317  # called by vt_wait_for
@@ -54,7 +64,7 @@ for _ in 1 2 3; do
   kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=
 done
 if (( started == 0 )); then
-  echo "with-xvfb: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1
+  echo "with-xvfb: Xvfb did not start: $VT_WAIT_ERROR" >&2; server_log; exit 1
 fi
 export DISPLAY=":$display"
 vt_keys_do_not_repeat

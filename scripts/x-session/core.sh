@@ -23,6 +23,10 @@
 #                                 no process to watch); fails, with VT_WAIT_ERROR saying why,
 #                                 once PID has ended or after SECONDS. Every wait of the
 #                                 library is one of these
+#   vt_wait_line SECONDS WHAT PID FILE
+#                                 vt_wait_for until FILE holds a whole line (what a server
+#                                 names on a descriptor: its display, its address), put in
+#                                 VT_LINE
 # The EXIT trap
 #   vt_exit_trap first|last COMMAND
 #                                 put COMMAND in the caller's EXIT trap, once: first (before
@@ -64,6 +68,7 @@ VT_REPORTED=""
 VT_KEEP=""         # set once a check failed: the logs are kept for a look afterwards
 VT_WAIT_ERROR=""   # why the last vt_wait_for failed
 VT_WAITED=""       # s, the last vt_try_until's wait
+VT_LINE=""         # the line of the last vt_wait_line
 VT_EXIT_STATUS=""  # the script's exit status, kept by vt_cleanup for the commands after it
 VT_ROWS_FAILED=()
 VT_ROWS_START=${VT_ROWS_START:-0}
@@ -161,10 +166,15 @@ vt_wait_for() {
   done
 }
 
+vt_wait_line() {
+  VT_LINE=""
+  vt_wait_for "$1" "$2" "$3" vt_line_in "$4"
+}
+vt_line_in() { [[ -f $1 ]] && IFS= read -r VT_LINE <"$1"; }  # fails until the line's newline is there
+
 # The first command of the EXIT trap of a script that starts the program: a script that
 # ends with an error it did not report itself (set -e) still shows what it saw. Leaves
 # the exit status in VT_EXIT_STATUS.
-
 vt_cleanup() {
   local status=$?
   local -

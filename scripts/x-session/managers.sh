@@ -64,13 +64,14 @@ vt_start_xvfb() {
   local screen=$1 display=""
   command -v Xvfb >/dev/null || vt_fail "no Xvfb (scripts/install-deps.sh installs it)"
   VT_XVFB_DIR=$(mktemp -d /tmp/vornelt-xvfb.XXXXXX)
-  mkfifo "$VT_XVFB_DIR/fd"
   # -noreset: a server that resets when its last client leaves refuses the next one a moment.
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset +extension GLX \
-    3>"$VT_XVFB_DIR/fd" 2>"$VT_XVFB_DIR/log" &
+    3>"$VT_XVFB_DIR/display" 2>"$VT_XVFB_DIR/log" &
   VT_XVFB_PID=$!
   vt_exit_trap last vt_stop_xvfb
-  read -r -t 30 display <"$VT_XVFB_DIR/fd" || { cat "$VT_XVFB_DIR/log" >&2; vt_fail "Xvfb named no display within 30 s"; }
+  vt_wait_line 30 "display named by Xvfb" "$VT_XVFB_PID" "$VT_XVFB_DIR/display" ||
+    { cat "$VT_XVFB_DIR/log" >&2; vt_fail "$VT_WAIT_ERROR"; }
+  display=$VT_LINE
   VT_XVFB_OUTER_DISPLAY=${DISPLAY:-}
   export DISPLAY=":$display"
   vt_wait_for 30 "a client connected to $DISPLAY" "$VT_XVFB_PID" xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 ||
@@ -183,8 +184,6 @@ vt_stop_managers() {
   (( ${#VT_MANAGER_HOMES[@]} == 0 )) || rm -rf "${VT_MANAGER_HOMES[@]}"
   VT_MANAGER_PIDS=() VT_MANAGER_HOMES=() VT_MANAGER_PID="" VT_MANAGER_CHECK="" VT_MANAGER_HOME=""
 }
-
-# Times as whole microseconds: EPOCHREALTIME's digits (its separator follows the locale),
 
 vt_focus() {
   local focus

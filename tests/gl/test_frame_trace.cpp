@@ -5,7 +5,8 @@
 // frames and keys make, with their arguments, in their order. The values below are a
 // recording of the program's own behaviour: a change in any value, in the order of the
 // random draws, or in what is drawn and when, shows here. After a deliberate change of
-// behaviour, record them again from the failure messages, which print the new values.
+// behaviour, `bash scripts/record-frame-trace.sh` records them again: it writes the new
+// values that the failure messages name into this file, in the place of the old ones.
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <dlfcn.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/frame.h"
@@ -254,6 +256,17 @@ const Stretch stretches[] = {
      0x67e5418feb3ae796ull},
 };
 
+// A checksum that differs from its recording, in the one form that
+// scripts/record-frame-trace.sh reads.
+std::string changed(const Stretch& stretch, const char* kind, std::uint64_t recorded,
+                    std::uint64_t now) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "frame trace: \"%s\" %s checksum 0x%" PRIx64 "ull is now 0x%" PRIx64 "ull",
+                  stretch.what, kind, recorded, now);
+    return line;
+}
+
 int gapBefore(int frame, int gapMs) {
     if (frame % 37 == 36) return 250;
     if (frame % 11 == 10) return 33;
@@ -302,9 +315,9 @@ TEST_F(FrameTrace, RecordedRunIsReproducedValueForValueAndCallForCall) {
             addFrameState(state);
         }
         EXPECT_EQ(state.value, stretch.state)
-            << "state checksum now 0x" << std::hex << state.value << "ull";
+            << changed(stretch, "state", stretch.state, state.value);
         EXPECT_EQ(glCalls.value, stretch.gl)
-            << "GL call checksum now 0x" << std::hex << glCalls.value << "ull";
+            << changed(stretch, "GL call", stretch.gl, glCalls.value);
     }
     EXPECT_EQ(quitTime, 0.0f);  // the reset cancelled the quit before the fade-out ended
 }
