@@ -53,6 +53,12 @@ test_packages=(
   # settings store (xfconf); light-locker; GLib's settings tool (gsettings)
   xscreensaver mate-session-manager mate-screensaver
   gnome-settings-daemon gnome-session-bin xfce4-power-manager xfconf light-locker libglib2.0-bin
+  # Cinnamon's session manager, its screen-saver proxy (cinnamon-settings-daemon) and its
+  # screensaver, which reads its keyboard schema from cinnamon-common and imports Caribou
+  # (gir1.2-caribou-1.0), neither of them among its declared dependencies
+  cinnamon-session cinnamon-settings-daemon cinnamon-screensaver cinnamon-common gir1.2-caribou-1.0
+  # LXQt's power manager (its idle suspend, asked of the tests' stand-in logind)
+  lxqt-powermanagement
   # memory and allocation checks
   valgrind heaptrack
   # menu entry and manual page checks

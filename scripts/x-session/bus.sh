@@ -42,7 +42,8 @@
 #                                 the test starts from then on; sets VT_DAEMON_HOME. The
 #                                 caller ends it all with vt_daemon_home_stop (in its own EXIT
 #                                 trap, set before): the daemons, the stand-in service
-#                                 (vt_service_start), the buses, the folder
+#                                 (vt_service_start), the buses, the folder; when the
+#                                 script failed, it prints the end of each log first
 #   vt_daemon_start [--no-system-bus] NAME BUS_NAME COMMAND [ARGS...]
 #                                 start a daemon, its output in $VT_DAEMON_HOME/NAME.log, and
 #                                 wait until it owns BUS_NAME on the private session bus ("-":
@@ -225,6 +226,15 @@ vt_daemon_program() {
 }
 
 vt_daemon_home_stop() {
+  local status=${VT_EXIT_STATUS:-$?} log
+  # After a failure, the end of each daemon's log, before the folder goes.
+  if (( status != 0 )) && [[ -n $VT_DAEMON_HOME ]]; then
+    for log in "$VT_DAEMON_HOME"/*.log; do
+      [[ -s $log ]] || continue
+      echo "---- the last lines of the daemons' $(basename "$log"):" >&2
+      tail -n 15 "$log" >&2
+    done
+  fi
   vt_daemons_stop
   vt_service_stop
   vt_system_bus_stop
