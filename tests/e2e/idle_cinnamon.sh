@@ -60,6 +60,15 @@ managing() { vt_root_check >/dev/null; }
 vt_wait_for 30 "muffin manages the screen" "$VT_DAEMON_PID" managing || vt_fail "$VT_WAIT_ERROR"
 vt_daemon_start cinnamon-session org.gnome.SessionManager cinnamon-session --session=vornelt-test \
   --autostart="$home/autostart"
+# Its component outlives it: ended with the daemons, before it.
+session_pid=$VT_DAEMON_PID component_pid=""
+component_started() {
+  component_pid=$(ps -o pid=,comm= --ppid "$session_pid" | awk '$2 == "sleep" { print $1 }')
+  [[ -n $component_pid ]]
+}
+vt_wait_for 30 "cinnamon-session started its component" "$session_pid" component_started ||
+  vt_fail "$VT_WAIT_ERROR"
+VT_DAEMON_PIDS+=("$component_pid")
 vt_daemon_start proxy org.freedesktop.ScreenSaver csd-screensaver-proxy
 vt_daemon_start active - dbus-monitor --address "$VT_BUS_ADDRESS" \
   "type='signal',interface='org.cinnamon.ScreenSaver',member='ActiveChanged'"
