@@ -64,11 +64,7 @@ not_blanked() {
   vt_saver_off "$saver_probe"
 }
 
-VT_ROWS_START=$SECONDS
-VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")
-vt_start "$program"
-vt_wait_window 60
-vt_row "start-up: full screen" 30 vt_full_screen_size
+vt_daemon_program "$program"
 xset s reset  # the power manager's minute counts from full screen
 vt_row "full screen: the saver off at every sample for $(( timeout + margin )) s" 0 \
   vt_holds $(( timeout + margin )) "not blanked" not_blanked
