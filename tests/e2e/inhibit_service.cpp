@@ -30,7 +30,8 @@
 //                           the fd is the read end of a pipe whose write end it holds
 //                           until it ends)
 //       GetSessionByPID SENDER PID -> /org/freedesktop/login1/session/test
-//                          (the same interface)
+//       GetSession SENDER "ID" -> /org/freedesktop/login1/session/test
+//                          (both of the same interface)
 //       Unlock SENDER      (org.freedesktop.login1.Session.Unlock at the session's path:
 //                           the session's Unlock signal follows, as from logind)
 //       Lock SENDER PATH   (org.freedesktop.DisplayManager.Session.Lock, any session path)
@@ -195,6 +196,18 @@ bool systemCall(Service& service, DBusConnection* connection, DBusMessage* messa
         dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
         logLine(service.log,
                 "GetSessionByPID " + sender + " " + std::to_string(pid) + " -> " + kSession);
+        DBusMessage* answer = dbus_message_new_method_return(message);
+        dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &kSession, DBUS_TYPE_INVALID);
+        send(connection, answer);
+        return true;
+    }
+    // The caller's own session ("auto") or one by its id: always the one session.
+    if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
+        is(member, "GetSession") && dbus_message_has_signature(message, "s")) {
+        const char* id = nullptr;
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &id, DBUS_TYPE_INVALID);
+        logLine(service.log,
+                "GetSession " + sender + " " + quoted(id ? id : "") + " -> " + kSession);
         DBusMessage* answer = dbus_message_new_method_return(message);
         dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &kSession, DBUS_TYPE_INVALID);
         send(connection, answer);
