@@ -21,17 +21,19 @@
 //     "ready" is the first line, written once every name is owned.
 //   inhibit_service logind LOG
 //     On the system bus of DBUS_SYSTEM_BUS_ADDRESS, the little of logind and of the
-//     display manager (LightDM) that xscreensaver's helper (xscreensaver-systemd) and a
-//     screen locker ask for, each of which ends unless the system bus has a logind: it
-//     owns org.freedesktop.login1 and org.freedesktop.DisplayManager and answers, logged
-//     to LOG:
+//     display manager (LightDM) that xscreensaver's helper (xscreensaver-systemd), a
+//     screen locker and a power manager ask for, each of which ends (or does nothing)
+//     unless the system bus has a logind: it owns org.freedesktop.login1 and
+//     org.freedesktop.DisplayManager and answers, logged to LOG:
 //       Inhibit SENDER "WHAT" "WHO" "WHY" "MODE" -> fd
 //                          (org.freedesktop.login1.Manager at /org/freedesktop/login1:
 //                           the fd is the read end of a pipe whose write end it holds
 //                           until it ends)
 //       GetSessionByPID SENDER PID -> /org/freedesktop/login1/session/test
 //       GetSession SENDER "ID" -> /org/freedesktop/login1/session/test
-//                          (both of the same interface)
+//       CanSuspend SENDER -> yes
+//       Suspend SENDER INTERACTIVE   (true or false; nothing sleeps)
+//                          (all of the same interface)
 //       Unlock SENDER      (org.freedesktop.login1.Session.Unlock at the session's path:
 //                           the session's Unlock signal follows, as from logind)
 //       Lock SENDER PATH   (org.freedesktop.DisplayManager.Session.Lock, any session path)
@@ -211,6 +213,25 @@ bool systemCall(Service& service, DBusConnection* connection, DBusMessage* messa
         DBusMessage* answer = dbus_message_new_method_return(message);
         dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &kSession, DBUS_TYPE_INVALID);
         send(connection, answer);
+        return true;
+    }
+    // A power manager's suspend: it may (CanSuspend), and the call is recorded (nothing
+    // sleeps).
+    if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
+        is(member, "CanSuspend") && dbus_message_has_signature(message, "")) {
+        logLine(service.log, "CanSuspend " + sender + " -> yes");
+        const char* yes = "yes";
+        DBusMessage* answer = dbus_message_new_method_return(message);
+        dbus_message_append_args(answer, DBUS_TYPE_STRING, &yes, DBUS_TYPE_INVALID);
+        send(connection, answer);
+        return true;
+    }
+    if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
+        is(member, "Suspend") && dbus_message_has_signature(message, "b")) {
+        dbus_bool_t interactive = false;
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_BOOLEAN, &interactive, DBUS_TYPE_INVALID);
+        logLine(service.log, "Suspend " + sender + (interactive ? " true" : " false"));
+        send(connection, dbus_message_new_method_return(message));
         return true;
     }
     // As logind does for "loginctl unlock-session": the session's Unlock signal.
