@@ -50,9 +50,11 @@ test_packages=(
   # query tool: xscreensaver 6 with its helper; MATE's session manager with its
   # screensaver; GNOME's screen-saver proxy (gnome-settings-daemon) in front of
   # gnome-session, with mutter above as its idle monitor; Xfce's power manager and its
-  # settings store (xfconf); light-locker; GLib's settings tool (gsettings)
+  # settings store (xfconf); light-locker; GLib's settings tool (gsettings); KDE's
+  # session manager with its screen locker (plasma-workspace: ksmserver)
   xscreensaver mate-session-manager mate-screensaver
   gnome-settings-daemon gnome-session-bin xfce4-power-manager xfconf light-locker libglib2.0-bin
+  plasma-workspace
   # memory and allocation checks
   valgrind heaptrack
   # menu entry and manual page checks
