@@ -50,10 +50,16 @@ test_packages=(
   # query tool: xscreensaver 6 with its helper; MATE's session manager with its
   # screensaver; GNOME's screen-saver proxy (gnome-settings-daemon) in front of
   # gnome-session, with mutter above as its idle monitor; Xfce's power manager and its
-  # settings store (xfconf); light-locker; GLib's settings tool (gsettings); KDE's
-  # session manager with its screen locker (plasma-workspace: ksmserver)
+  # settings store (xfconf); light-locker; GLib's settings tool (gsettings)
   xscreensaver mate-session-manager mate-screensaver
   gnome-settings-daemon gnome-session-bin xfce4-power-manager xfconf light-locker libglib2.0-bin
+  # Cinnamon's session manager, its screen-saver proxy (cinnamon-settings-daemon) and its
+  # screensaver, which reads its keyboard schema from cinnamon-common and imports Caribou
+  # (gir1.2-caribou-1.0), neither of them among its declared dependencies
+  cinnamon-session cinnamon-settings-daemon cinnamon-screensaver cinnamon-common gir1.2-caribou-1.0
+  # LXQt's power manager (its idle suspend, asked of the tests' stand-in logind)
+  lxqt-powermanagement
+  # KDE's session manager with its screen locker (plasma-workspace: ksmserver)
   plasma-workspace
   # memory and allocation checks
   valgrind heaptrack

@@ -35,18 +35,28 @@
 #                                 the last input) and VT_SEEN; fails the test when it cannot
 #   vt_saver_on PROBE, vt_saver_off PROBE
 #                                 checks: the saver is on, or off
-# The desktops' daemons a test starts itself (the idle tests)
+# The desktops' daemons a test starts itself (the idle tests), all in one way
 #   vt_daemon_home NAME           a scratch HOME for them (/tmp/vornelt-NAME.*, with the XDG
 #                                 folders in it) and private session and system buses
 #                                 (vt_bus_start, vt_system_bus_start), all exported for what
 #                                 the test starts from then on; sets VT_DAEMON_HOME. The
 #                                 caller ends it all with vt_daemon_home_stop (in its own EXIT
-#                                 trap, set before): the daemons, the buses, the folder
-#   vt_daemon_start NAME BUS_NAME COMMAND [ARGS...]
+#                                 trap, set before): the daemons, the stand-in service
+#                                 (vt_service_start), the buses, the folder; when the
+#                                 script failed, it prints the end of each log first
+#   vt_daemon_start [--no-system-bus] NAME BUS_NAME COMMAND [ARGS...]
 #                                 start a daemon, its output in $VT_DAEMON_HOME/NAME.log, and
-#                                 wait until it owns BUS_NAME on the private session bus;
-#                                 sets VT_DAEMON_PID; ended by vt_daemon_home_stop, the last
-#                                 started first (VT_DAEMON_PIDS: add a process of your own)
+#                                 wait until it owns BUS_NAME on the private session bus ("-":
+#                                 none to wait for); with --no-system-bus its system bus is an
+#                                 address where nothing listens (for a daemon that must find
+#                                 none). Sets VT_DAEMON_PID; ended by vt_daemon_home_stop, the
+#                                 last started first (VT_DAEMON_PIDS: add a process of your own)
+#   vt_daemon_program PROGRAM [CHECK]
+#                                 start PROGRAM (vt_start) among the daemons, on their buses,
+#                                 wait for its window and judge the row "start-up: full
+#                                 screen" with CHECK (vt_full_screen_size unless given, e.g.
+#                                 vt_wm_full_screen under a window manager); sets
+#                                 VT_ROWS_START, from which the test's rows count
 #   vt_daemons_stop               end the daemons of VT_DAEMON_PIDS now, the last started
 #                                 first, each waited for (also one that is not the script's
 #                                 child, such as a helper a daemon started)
@@ -189,20 +199,44 @@ vt_bus_owned() {
 }
 
 vt_daemon_start() {
+  local system=$VT_SYSTEM_BUS_ADDRESS
+  if [[ $1 == --no-system-bus ]]; then
+    system=unix:path=$VT_DAEMON_HOME/no-system-bus
+    shift
+  fi
   local name=$1 bus_name=$2
   shift 2
   [[ -n $VT_DAEMON_HOME ]] || vt_fail "vt_daemon_start without vt_daemon_home"
-  "$@" >"$VT_DAEMON_HOME/$name.log" 2>&1 &
+  DBUS_SYSTEM_BUS_ADDRESS=$system "$@" >"$VT_DAEMON_HOME/$name.log" 2>&1 &
   VT_DAEMON_PID=$!
   VT_DAEMON_PIDS+=("$VT_DAEMON_PID")
+  [[ $bus_name != - ]] || return 0
   if ! vt_wait_for 60 "$name owns $bus_name" "$VT_DAEMON_PID" vt_bus_owned "$bus_name"; then
     tail -n 20 "$VT_DAEMON_HOME/$name.log" >&2
     vt_fail "$VT_WAIT_ERROR"
   fi
 }
 
+vt_daemon_program() {
+  [[ -n $VT_DAEMON_HOME ]] || vt_fail "vt_daemon_program without vt_daemon_home"
+  VT_ROWS_START=$SECONDS
+  vt_start "$1"
+  vt_wait_window 60
+  vt_row "start-up: full screen" 30 "${2:-vt_full_screen_size}"
+}
+
 vt_daemon_home_stop() {
+  local status=${VT_EXIT_STATUS:-$?} log
+  # After a failure, the end of each daemon's log, before the folder goes.
+  if (( status != 0 )) && [[ -n $VT_DAEMON_HOME ]]; then
+    for log in "$VT_DAEMON_HOME"/*.log; do
+      [[ -s $log ]] || continue
+      echo "---- the last lines of the daemons' $(basename "$log"):" >&2
+      tail -n 15 "$log" >&2
+    done
+  fi
   vt_daemons_stop
+  vt_service_stop
   vt_system_bus_stop
   vt_bus_stop
   if [[ -n $VT_DAEMON_HOME ]]; then rm -rf "$VT_DAEMON_HOME"; fi

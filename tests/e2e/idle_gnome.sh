@@ -106,11 +106,7 @@ inhibitors_are() {  # WANT
 
 vt_row "before the program: no inhibitor" 0 inhibitors_are ""
 
-VT_ROWS_START=$SECONDS
-VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")
-vt_start "$program"
-vt_wait_window 60
-vt_row "start-up: full screen (mutter's state and the screen's size)" 30 vt_wm_full_screen
+vt_daemon_program "$program" vt_wm_full_screen
 vt_row "full screen: the idle flag inhibited, through the proxy" 30 held
 vt_row "full screen: the one inhibitor is the program's" 0 inhibitors_are Vornelt
 # The count starts here, with the hold taken (a slow start-up may have let the delay pass).

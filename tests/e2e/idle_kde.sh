@@ -30,7 +30,7 @@ for tool in ksmserver dbus-send; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
 done
 
-trap 'vt_service_stop; vt_daemon_home_stop' EXIT
+trap vt_daemon_home_stop EXIT
 vt_daemon_home kde
 home=$VT_DAEMON_HOME
 vt_screen_size
@@ -57,11 +57,7 @@ locked() { locker_state && [[ $VT_ACTIVE == true ]]; }
 
 vt_row "before the program: not locked" 0 not_locked
 
-VT_ROWS_START=$SECONDS
-VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")
-vt_start "$program"
-vt_wait_window 60
-vt_row "start-up: full screen" 30 vt_full_screen_size
+vt_daemon_program "$program"
 xset s reset  # the locker's minute counts from full screen
 vt_row "full screen: not locked at every sample for $(( lock + margin )) s" 0 \
   vt_holds $(( lock + margin )) "not locked" not_locked

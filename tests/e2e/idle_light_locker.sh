@@ -28,7 +28,7 @@ for tool in light-locker xset dbus-send; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
 done
 
-trap 'vt_service_stop; vt_daemon_home_stop' EXIT
+trap vt_daemon_home_stop EXIT
 vt_daemon_home light-locker
 home=$VT_DAEMON_HOME
 vt_screen_size
@@ -47,11 +47,9 @@ locker_pid=$VT_DAEMON_PID
 # light-locker's activations as it announces them (its ActiveChanged signal, recorded by
 # dbus-monitor from before the program starts): no activation is missed between samples,
 # and a sample forks nothing, so that a loaded machine still samples every second.
-dbus-monitor --address "$VT_BUS_ADDRESS" \
-  "type='signal',interface='org.freedesktop.ScreenSaver',member='ActiveChanged'" \
-  >"$home/active.log" 2>&1 &
-monitor_pid=$!
-VT_DAEMON_PIDS+=("$monitor_pid")
+vt_daemon_start active - dbus-monitor --address "$VT_BUS_ADDRESS" \
+  "type='signal',interface='org.freedesktop.ScreenSaver',member='ActiveChanged'"
+monitor_pid=$VT_DAEMON_PID
 monitoring() { grep -q NameAcquired "$home/active.log"; }
 vt_wait_for 30 "dbus-monitor listens" "$monitor_pid" monitoring || vt_fail "$VT_WAIT_ERROR"
 
@@ -99,11 +97,7 @@ holds() {  # COUNT
 
 vt_row "before the program: no activation, no lock" 0 not_locked
 
-VT_ROWS_START=$SECONDS
-VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")
-vt_start "$program"
-vt_wait_window 60
-vt_row "start-up: full screen" 30 vt_full_screen_size
+vt_daemon_program "$program"
 vt_row "full screen: light-locker holds the program's inhibitor" 30 holds 1
 # The count starts here, with the window full screen (a slow start-up may have let the
 # saver come on before the program could hold it).

@@ -38,23 +38,15 @@ margin=40  # s
 for tool in mate-session mate-screensaver mate-screensaver-command dbus-send; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
 done
-work=$(mktemp -d /tmp/vornelt-mate.XXXXXX)
-session_pid="" screensaver_pid=""
-# shellcheck disable=SC2317  # run by the EXIT trap
-finish() {
-  vt_daemons_stop
-  vt_bus_stop
-  rm -rf "$work"
-}
-trap finish EXIT
+trap vt_daemon_home_stop EXIT
+vt_daemon_home mate
 vt_screen_size
-vt_bus_start
+export GSETTINGS_BACKEND=keyfile GIO_USE_VFS=local NO_AT_BRIDGE=1
 
-mkdir -p "$work"/{home,config/glib-2.0/settings,data,cache,runtime,autostart}
-chmod 700 "$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$VT_DAEMON_HOME/autostart"
 # The keyfile backend's groups are the schemas' paths (org.mate.session's is
 # /org/mate/desktop/session/).
-cat >"$work/config/glib-2.0/settings/keyfile" <<SETTINGS
+cat >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" <<SETTINGS
 [org/mate/desktop/session]
 idle-delay=1
 required-components-list=@as []
@@ -66,33 +58,17 @@ lock-enabled=false
 idle-activation-enabled=true
 mode='blank-only'
 SETTINGS
-desktop=(env "HOME=$work/home" "XDG_CONFIG_HOME=$work/config" "XDG_DATA_HOME=$work/data"
-  "XDG_CACHE_HOME=$work/cache" "XDG_RUNTIME_DIR=$work/runtime" GSETTINGS_BACKEND=keyfile
-  GIO_USE_VFS=local NO_AT_BRIDGE=1 "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS"
-  "DBUS_SYSTEM_BUS_ADDRESS=unix:path=$work/no-system-bus")
 
-"${desktop[@]}" mate-session "--autostart=$work/autostart" >"$work/session.log" 2>&1 &
-session_pid=$!
-VT_DAEMON_PIDS+=("$session_pid")
-bus_has() { dbus-send --session --dest=org.freedesktop.DBus --print-reply / org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'; }
-export DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS
-if ! vt_wait_for 60 "mate-session served org.gnome.SessionManager" "$session_pid" bus_has org.gnome.SessionManager; then
-  cat "$work/session.log" >&2
-  vt_fail "$VT_WAIT_ERROR"
-fi
-"${desktop[@]}" mate-screensaver --no-daemon >"$work/screensaver.log" 2>&1 &
-screensaver_pid=$!
-VT_DAEMON_PIDS+=("$screensaver_pid")
-if ! vt_wait_for 60 "mate-screensaver served org.mate.ScreenSaver" "$screensaver_pid" bus_has org.mate.ScreenSaver; then
-  cat "$work/screensaver.log" >&2
-  vt_fail "$VT_WAIT_ERROR"
-fi
-vt_note "mate-session $session_pid, mate-screensaver $screensaver_pid"
+vt_daemon_start --no-system-bus mate-session org.gnome.SessionManager \
+  mate-session "--autostart=$VT_DAEMON_HOME/autostart"
+session_pid=$VT_DAEMON_PID
+vt_daemon_start --no-system-bus mate-screensaver org.mate.ScreenSaver mate-screensaver --no-daemon
+vt_note "mate-session $session_pid, mate-screensaver $VT_DAEMON_PID"
 
 # The screensaver's state: "The screensaver is active" or "... inactive".
 state() {
   local out
-  out=$("${desktop[@]}" mate-screensaver-command --query 2>&1) || vt_fail "mate-screensaver-command --query: $out"
+  out=$(mate-screensaver-command --query 2>&1) || vt_fail "mate-screensaver-command --query: $out"
   VT_SEEN=$(head -n 1 <<<"$out")
   [[ "$VT_SEEN" == "The screensaver is active" || "$VT_SEEN" == "The screensaver is inactive" ]] ||
     vt_fail "mate-screensaver-command --query printed \"$out\", no state"
@@ -115,11 +91,7 @@ inhibitors_are() {  # COUNT: the program's among the session's inhibitors
   (( $(grep -c '^Vornelt$' <<<"$ids" || true) == $1 ))
 }
 
-VT_ROWS_START=$SECONDS
-VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")
-vt_start "$program"
-vt_wait_window 60
-vt_row "start-up: full screen" 30 vt_full_screen_size
+vt_daemon_program "$program"
 vt_row "full screen: the program's inhibitor among the session's" 30 inhibitors_are 1
 vt_row "full screen: the screensaver never active for $(( delay + margin )) s" 0 \
   vt_holds $(( delay + margin )) "inactive" inactive

@@ -41,8 +41,7 @@ version=$(dpkg-query -W -f '${Version}' xfce4-power-manager 2>/dev/null) ||
   vt_fail "no version of xfce4-power-manager known to dpkg"
 made=()  # the folders the test made, the deepest first
 cleanup() {
-  vt_service_stop
-  vt_daemon_home_stop
+  VT_EXIT_STATUS=${VT_EXIT_STATUS:-$?} vt_daemon_home_stop
   if (( ${#made[@]} )); then rmdir "${made[@]}" || true; fi
 }
 trap cleanup EXIT
@@ -104,11 +103,7 @@ not_blanked() {
   quiet
 }
 
-VT_ROWS_START=$SECONDS
-VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")
-vt_start "$program"
-vt_wait_window 60
-vt_row "start-up: full screen" 30 vt_full_screen_size
+vt_daemon_program "$program"
 xset s reset  # the power manager's minute counts from full screen
 vt_row "full screen: not blanked at every sample for $(( timeout + margin )) s" 0 \
   vt_holds $(( timeout + margin )) "not blanked" not_blanked

@@ -36,44 +36,36 @@ margin=20   # s
 for tool in xscreensaver xscreensaver-command; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs xscreensaver)"
 done
-work=$(mktemp -d /tmp/vornelt-xscreensaver.XXXXXX)
-xscreensaver_pid="" helper_pid=""
+helper_pid=""
 # shellcheck disable=SC2317  # run by the EXIT trap
 finish() {
   # The helper, xscreensaver's child, is ended first.
   [[ -z "$helper_pid" ]] || VT_DAEMON_PIDS+=("$helper_pid")
-  vt_daemons_stop
-  vt_service_stop
-  vt_bus_stop
-  vt_system_bus_stop
-  rm -rf "$work"
+  vt_daemon_home_stop
 }
 trap finish EXIT
+vt_daemon_home xscreensaver
 vt_screen_size
+# The system bus's stand-in logind, for the helper.
+vt_service_start "$service" logind "$VT_DAEMON_HOME/logind"
 
-# The system bus and its stand-in logind, then the session bus.
-vt_system_bus_start
-vt_service_start "$service" logind "$work/logind"
-vt_bus_start
-
-mkdir "$work/home"
-cat >"$work/home/.xscreensaver" <<SETTINGS
+cat >"$HOME/.xscreensaver" <<SETTINGS
 timeout: 0:01:00
 lock: False
 mode: blank
 splash: False
 dpmsEnabled: False
 SETTINGS
-HOME=$work/home DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS=$VT_SYSTEM_BUS_ADDRESS \
-  xscreensaver -no-splash -verbose >"$work/xscreensaver.log" 2>&1 &
-xscreensaver_pid=$!
-VT_DAEMON_PIDS+=("$xscreensaver_pid")
+# The helper, once xscreensaver has started it, serves org.freedesktop.ScreenSaver.
+vt_daemon_start xscreensaver org.freedesktop.ScreenSaver xscreensaver -no-splash -verbose
+xscreensaver_pid=$VT_DAEMON_PID
+log=$VT_DAEMON_HOME/xscreensaver.log
 
 # The helper's lines of xscreensaver's log.
 helper_says() {  # TEXT: the last of them that says TEXT, in VT_SEEN
   local line
-  line=$(grep "xscreensaver-systemd: .*$1" "$work/xscreensaver.log" | tail -n 1) ||
-    line="nothing like '$1'; last: $(grep 'xscreensaver-systemd:' "$work/xscreensaver.log" | tail -n 1)"
+  line=$(grep "xscreensaver-systemd: .*$1" "$log" | tail -n 1) ||
+    line="nothing like '$1'; last: $(grep 'xscreensaver-systemd:' "$log" | tail -n 1)"
   VT_SEEN="helper: ${line:0:160}"
   [[ "$line" == xscreensaver-systemd:* ]]
 }
@@ -83,7 +75,7 @@ helper_running() {
 }
 state() {
   local out
-  out=$(HOME=$work/home xscreensaver-command -time 2>&1) || vt_fail "xscreensaver-command -time: $out"
+  out=$(xscreensaver-command -time 2>&1) || vt_fail "xscreensaver-command -time: $out"
   VT_SEEN=${out#*: }
   [[ "$out" == *"screen non-blanked"* || "$out" == *"screen blanked"* || "$out" == *"screen locked"* ]] ||
     vt_fail "xscreensaver-command -time printed \"$out\", no state"
@@ -91,8 +83,8 @@ state() {
 # The program's inhibitors the helper took and let go, as many of each.
 none_held() {
   local held let_go
-  held=$(grep -c 'xscreensaver-systemd: [0-9:]*: inhibited by "Vornelt" (' "$work/xscreensaver.log" || true)
-  let_go=$(grep -c 'xscreensaver-systemd: [0-9:]*: uninhibited by "Vornelt" (' "$work/xscreensaver.log" || true)
+  held=$(grep -c 'xscreensaver-systemd: [0-9:]*: inhibited by "Vornelt" (' "$log" || true)
+  let_go=$(grep -c 'xscreensaver-systemd: [0-9:]*: uninhibited by "Vornelt" (' "$log" || true)
   VT_SEEN="the helper took $held of the program's inhibitors and let $let_go go"
   (( held > 0 && held == let_go ))
 }
@@ -100,16 +92,12 @@ non_blanked() { state; [[ "$VT_SEEN" == "screen non-blanked"* ]]; }
 blanked() { state; [[ "$VT_SEEN" != "screen non-blanked"* ]]; }
 
 if ! vt_wait_for 30 "xscreensaver's helper served org.freedesktop.ScreenSaver" "$xscreensaver_pid" helper_running; then
-  cat "$work/xscreensaver.log" >&2
+  cat "$log" >&2
   vt_fail "$VT_WAIT_ERROR"
 fi
-vt_note "xscreensaver $xscreensaver_pid, its helper $helper_pid on the system bus's stand-in logind: $(tail -n +2 "$work/logind")"
+vt_note "xscreensaver $xscreensaver_pid, its helper $helper_pid on the system bus's stand-in logind: $(tail -n +2 "$VT_DAEMON_HOME/logind")"
 
-VT_ROWS_START=$SECONDS
-VT_WRAPPER=(env "DBUS_SESSION_BUS_ADDRESS=$VT_BUS_ADDRESS")
-vt_start "$program"
-vt_wait_window 60
-vt_row "start-up: full screen" 30 vt_full_screen_size
+vt_daemon_program "$program"
 vt_row "full screen: the helper took the program's inhibitor" 30 helper_says ': inhibited by "Vornelt" ('
 vt_row "full screen: never blanked for $(( timeout + margin )) s" 0 \
   vt_holds $(( timeout + margin )) "non-blanked" non_blanked

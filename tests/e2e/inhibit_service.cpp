@@ -31,9 +31,11 @@
 //                           until it ends)
 //       GetSessionByPID SENDER PID -> /org/freedesktop/login1/session/test
 //       GetSession SENDER "ID" -> /org/freedesktop/login1/session/test
+//                          (the same interface)
 //       CanSuspend SENDER -> yes
-//       Suspend SENDER INTERACTIVE   (true or false; nothing sleeps)
-//                          (all of the same interface)
+//       Suspend SENDER INTERACTIVE
+//                          (the same interface; nothing is suspended: a power manager's
+//                           idle action is seen here)
 //       Unlock SENDER      (org.freedesktop.login1.Session.Unlock at the session's path:
 //                           the session's Unlock signal follows, as from logind)
 //       Lock SENDER PATH   (org.freedesktop.DisplayManager.Session.Lock, any session path)
@@ -215,12 +217,10 @@ bool systemCall(Service& service, DBusConnection* connection, DBusMessage* messa
         send(connection, answer);
         return true;
     }
-    // A power manager's suspend: it may (CanSuspend), and the call is recorded (nothing
-    // sleeps).
     if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
         is(member, "CanSuspend") && dbus_message_has_signature(message, "")) {
-        logLine(service.log, "CanSuspend " + sender + " -> yes");
         const char* yes = "yes";
+        logLine(service.log, "CanSuspend " + sender + " -> yes");
         DBusMessage* answer = dbus_message_new_method_return(message);
         dbus_message_append_args(answer, DBUS_TYPE_STRING, &yes, DBUS_TYPE_INVALID);
         send(connection, answer);
@@ -228,9 +228,9 @@ bool systemCall(Service& service, DBusConnection* connection, DBusMessage* messa
     }
     if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
         is(member, "Suspend") && dbus_message_has_signature(message, "b")) {
-        dbus_bool_t interactive = false;
+        dbus_bool_t interactive = FALSE;
         dbus_message_get_args(message, nullptr, DBUS_TYPE_BOOLEAN, &interactive, DBUS_TYPE_INVALID);
-        logLine(service.log, "Suspend " + sender + (interactive ? " true" : " false"));
+        logLine(service.log, "Suspend " + sender + " " + (interactive ? "true" : "false"));
         send(connection, dbus_message_new_method_return(message));
         return true;
     }

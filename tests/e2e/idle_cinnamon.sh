@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Cinnamon's own idle daemons and the program: Cinnamon's screen-saver proxy
+# (csd-screensaver-proxy), which serves org.freedesktop.ScreenSaver and passes each hold
+# on to the session manager as an idle inhibitor (flag 8), in front of cinnamon-session,
+# which serves org.gnome.SessionManager and whose presence turns idle (status 3) after
+# its idle delay of the X server's IDLETIME, unless such an inhibitor holds it; and
+# cinnamon-screensaver, which comes on when the presence turns idle (lock off; --hold, as
+# it otherwise ends after 30 s of its own idleness, to be started again by the session
+# bus, which the private bus never does).
+# cinnamon-session runs with a session of its own, whose one required component is a
+# process that only sleeps (it refuses a session without any), and an empty autostart
+# folder, on private session and system buses (it needs a system bus; it asks there for
+# logind, which it does without), with its settings in a keyfile of a scratch HOME. The
+# idle delay is 15 s, less than the program's X heartbeat (30 s), so that only the
+# inhibitor can hold the presence: the test shows the bus route, not the heartbeat. The
+# screensaver's activations are its ActiveChanged signals, recorded by dbus-monitor from
+# the start. The program is left alone (input resets the idle count):
+#   full screen: the session manager holds an idle inhibitor, the program's (its
+#   application name, through the proxy), and the presence stays available with no
+#   activation at every sample for 30 s (the delay and 15 s);
+#   "f" (a window): no inhibitor left, the presence idle and the screensaver active
+#   within 30 s;
+#   Escape: status 0, nothing printed, no inhibitor.
+# Usage: idle_cinnamon.sh PROGRAM
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x-session.sh"
+program=$1
+delay=15   # s, the session's idle delay
+margin=15  # s
+
+for tool in cinnamon-session csd-screensaver-proxy cinnamon-screensaver dbus-send dbus-monitor gsettings xset; do
+  command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
+done
+
+trap vt_daemon_home_stop EXIT
+vt_daemon_home cinnamon
+home=$VT_DAEMON_HOME
+vt_screen_size
+export GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1
+gsettings set org.cinnamon.desktop.session idle-delay "$delay"
+gsettings set org.cinnamon.desktop.screensaver lock-enabled false
+mkdir -p "$home/autostart" "$XDG_CONFIG_HOME/cinnamon-session/sessions" "$XDG_DATA_HOME/applications"
+printf '[Cinnamon Session]\nName=Vornelt test\nRequiredComponents=vornelt-test-component;\n' \
+  >"$XDG_CONFIG_HOME/cinnamon-session/sessions/vornelt-test.session"
+printf '[Desktop Entry]\nType=Application\nName=Vornelt test component\nExec=sleep infinity\n' \
+  >"$XDG_DATA_HOME/applications/vornelt-test-component.desktop"
+
+vt_daemon_start cinnamon-session org.gnome.SessionManager cinnamon-session --session=vornelt-test \
+  --autostart="$home/autostart"
+vt_daemon_start proxy org.freedesktop.ScreenSaver csd-screensaver-proxy
+vt_daemon_start active - dbus-monitor --address "$VT_BUS_ADDRESS" \
+  "type='signal',interface='org.cinnamon.ScreenSaver',member='ActiveChanged'"
+monitor_pid=$VT_DAEMON_PID
+monitoring() { grep -q NameAcquired "$home/active.log"; }
+vt_wait_for 30 "dbus-monitor listens" "$monitor_pid" monitoring || vt_fail "$VT_WAIT_ERROR"
+vt_daemon_start screensaver org.cinnamon.ScreenSaver cinnamon-screensaver --hold
+screensaver_pid=$VT_DAEMON_PID
+
+# One call to the session manager: prints the reply's values, one a line.
+session_call() {  # PATH INTERFACE.METHOD [TYPE:ARG...]
+  local path=$1 method=$2
+  shift 2
+  dbus-send --session --print-reply=literal --reply-timeout=5000 \
+    --dest=org.gnome.SessionManager "$path" "$method" "$@"
+}
+
+# The presence (0 available, 3 idle), whether the idle flag (8) is inhibited, and the
+# screensaver's activations so far.
+VT_PRESENCE="" VT_INHIBITED="" VT_ACTIVATIONS=0
+idle_state() {
+  local presence inhibited line
+  if ! vt_pid_alive "$screensaver_pid" || ! vt_pid_alive "$monitor_pid"; then
+    VT_SEEN="cinnamon-screensaver or dbus-monitor has ended"
+    return 1
+  fi
+  if ! presence=$(session_call /org/gnome/SessionManager/Presence org.freedesktop.DBus.Properties.Get \
+         string:org.gnome.SessionManager.Presence string:status) ||
+     ! inhibited=$(session_call /org/gnome/SessionManager org.gnome.SessionManager.IsInhibited uint32:8); then
+    VT_SEEN="cinnamon-session did not answer"
+    return 1
+  fi
+  VT_ACTIVATIONS=0
+  while read -r line; do [[ $line != "boolean true" ]] || VT_ACTIVATIONS=$(( VT_ACTIVATIONS + 1 )); done \
+    <"$home/active.log"
+  VT_PRESENCE=${presence##* } VT_INHIBITED=${inhibited##* }
+  VT_SEEN="presence $VT_PRESENCE (0 available, 3 idle), idle inhibited: $VT_INHIBITED,"
+  VT_SEEN+=" the screensaver's activations: $VT_ACTIVATIONS"
+}
+held() { idle_state && [[ $VT_PRESENCE == 0 && $VT_INHIBITED == true ]] && (( VT_ACTIVATIONS == 0 )); }
+idle() { idle_state && [[ $VT_PRESENCE == 3 && $VT_INHIBITED == false ]] && (( VT_ACTIVATIONS >= 1 )); }
+# The inhibitors' applications, as cinnamon-session lists them, are exactly WANT ("" none).
+inhibitors_are() {  # WANT
+  local path apps=""
+  for path in $(session_call /org/gnome/SessionManager org.gnome.SessionManager.GetInhibitors |
+                grep -o '/org/gnome/SessionManager/Inhibitor[0-9]*'); do
+    apps+="${apps:+, }$(session_call "$path" org.gnome.SessionManager.Inhibitor.GetAppId | awk '{ print $NF }')"
+  done
+  VT_SEEN="inhibitors: ${apps:-none}"
+  [[ $apps == "$1" ]]
+}
+
+vt_row "before the program: no inhibitor" 0 inhibitors_are ""
+
+# The idle count starts with the program (the X server's idle time since its start may
+# be near the delay already); the program's hold must come before the delay has passed.
+xset s reset
+vt_daemon_program "$program"
+vt_row "full screen: the idle flag inhibited, through the proxy" 30 held
+vt_row "full screen: the one inhibitor is the program's" 0 inhibitors_are Vornelt
+# The count starts here, with the hold taken (a slow start-up may have let the delay pass).
+xset s reset
+vt_row "full screen: presence available, the inhibitor held, no activation at every sample for $(( delay + margin )) s" \
+  0 vt_holds $(( delay + margin )) "held" held
+
+vt_key f
+vt_row "\"f\": a window" 30 vt_windowed_size
+vt_row "\"f\": no inhibitor left" 10 inhibitors_are ""
+vt_row "\"f\": the presence idle, not inhibited, and the screensaver on within $(( delay + margin )) s" \
+  $(( delay + margin )) idle
+
+vt_escape 30
+vt_row "Escape: ends with status 0, nothing printed" 0 vt_ended_quietly
+vt_row "Escape: no inhibitor left" 0 inhibitors_are ""
+
+vt_note "$(( SECONDS - VT_ROWS_START )) s from start to end"
+vt_rows_verdict
