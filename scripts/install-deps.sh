@@ -57,8 +57,10 @@ test_packages=(
   # screensaver, which reads its keyboard schema from cinnamon-common and imports Caribou
   # (gir1.2-caribou-1.0), neither of them among its declared dependencies
   cinnamon-session cinnamon-settings-daemon cinnamon-screensaver cinnamon-common gir1.2-caribou-1.0
-  # LXQt's power manager (its idle suspend, asked of the tests' stand-in logind)
-  lxqt-powermanagement
+  # LXQt's power manager (its idle suspend, asked of the tests' stand-in logind), and the
+  # DPMS header of the stand-in that answers version 2's DPMS requests on Xvfb
+  # (tests/e2e/dpms_stand_in.c)
+  lxqt-powermanagement libxcb-dpms0-dev
   # KDE's session manager with its screen locker (plasma-workspace: ksmserver)
   plasma-workspace
   # memory and allocation checks

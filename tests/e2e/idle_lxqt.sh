@@ -13,10 +13,15 @@
 #   full screen: no Suspend asked at every sample for 75 s (the idle time and 30 s);
 #   "f" (a window): Suspend asked within 75 s;
 #   Escape: status 0, nothing printed.
-# Usage: idle_lxqt.sh PROGRAM INHIBIT_SERVICE
+#
+# lxqt-powermanagement 2 (Debian 13; 1.2 on Debian 12 makes no such request) asks the X
+# server for its DPMS timeouts as it starts, and ends on a server without DPMS, which
+# every virtual X server is: there it runs with the DPMS stand-in preloaded
+# (dpms_stand_in.c), which answers those requests as a server whose DPMS timeouts are 0.
+# Usage: idle_lxqt.sh PROGRAM INHIBIT_SERVICE DPMS_STAND_IN
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x-session.sh"
-program=$1 service=$2
+program=$1 service=$2 dpms_stand_in=$3
 idle=45    # s, the power manager's idle time on AC power
 margin=30  # s
 
@@ -32,7 +37,13 @@ vt_service_start "$service" logind "$logind"
 mkdir -p "$XDG_CONFIG_HOME/lxqt"
 printf '[General]\nenableIdlenessWatcher=true\nidlenessACAction=4\nidlenessACTime=00:00:%02d\n%s\n' \
   "$idle" disableIdlenessWhenFullscreen=false >"$XDG_CONFIG_HOME/lxqt/lxqt-powermanagement.conf"
-vt_daemon_start power-manager org.lxqt.lxqt-powermanagement lxqt-powermanagement
+preload=()
+version=$(dpkg-query -W -f '${Version}' lxqt-powermanagement 2>/dev/null) || version=0
+if dpkg --compare-versions "$version" ge 2; then
+  [[ -f $dpms_stand_in ]] || vt_fail "no DPMS stand-in at $dpms_stand_in"
+  preload=(env "LD_PRELOAD=$dpms_stand_in")
+fi
+vt_daemon_start power-manager org.lxqt.lxqt-powermanagement "${preload[@]}" lxqt-powermanagement
 power_pid=$VT_DAEMON_PID
 
 # The suspends asked of the stand-in logind so far, and its last call.
