@@ -53,10 +53,11 @@ test_packages=(
   # settings store (xfconf); light-locker; GLib's settings tool (gsettings)
   xscreensaver mate-session-manager mate-screensaver
   gnome-settings-daemon gnome-session-bin xfce4-power-manager xfconf light-locker libglib2.0-bin
-  # Cinnamon's session manager, its screen-saver proxy (cinnamon-settings-daemon) and its
-  # screensaver, which reads its keyboard schema from cinnamon-common and imports Caribou
+  # Cinnamon's session manager, its screen-saver proxy (cinnamon-settings-daemon), its
+  # window manager (muffin: cinnamon-session 6 asks its idle monitor) and its screensaver,
+  # which reads its keyboard schema from cinnamon-common and imports Caribou
   # (gir1.2-caribou-1.0), neither of them among its declared dependencies
-  cinnamon-session cinnamon-settings-daemon cinnamon-screensaver cinnamon-common gir1.2-caribou-1.0
+  cinnamon-session cinnamon-settings-daemon muffin cinnamon-screensaver cinnamon-common gir1.2-caribou-1.0
   # LXQt's power manager (its idle suspend, asked of the tests' stand-in logind), and the
   # DPMS header of the stand-in that answers version 2's DPMS requests on Xvfb
   # (tests/e2e/dpms_stand_in.c)

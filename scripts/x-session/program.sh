@@ -50,8 +50,8 @@
 #                                 window's side out of full screen), VT_MESSAGE_X,
 #                                 VT_MESSAGE_BOTTOM, VT_MESSAGE_GLYPH (the message line's left
 #                                 edge, its glyphs' lower edge and height); px; read once
-#   vt_wait_window [SECONDS]      wait until its own window (named Vornelt, of its process,
-#                                 not a frame of that name) is mapped; sets VT_WIN
+#   vt_wait_window [SECONDS]      wait until its own window (of class Vornelt, of its
+#                                 process, not a frame named like it) is mapped; sets VT_WIN
 #   vt_screen_size                the screen's size; sets VT_SCREEN_W, VT_SCREEN_H (px)
 #   vt_wait_size W H [SECONDS]    wait until the window VT_WIN is W x H pixels
 #   vt_window_state               print the window's _NET_WM_STATE atoms (empty without any)
@@ -153,16 +153,18 @@ vt_launch() {
   VT_PID=$!
 }
 
-# Waits until the program's own window, named "Vornelt", is mapped. A window manager's
-# frame can carry the client's name too (mutter 48 draws X title bars in a client of its
-# own, mutter-x11-frames), so a window is the program's by the process that owns it: its
-# _NET_WM_PID is VT_PID. The toolkit sets that property only when it finds a window
-# manager at start-up; without one (no frames either) the one named window that names no
-# process is taken. VT_PID is the program's own process under any wrapper: vt_launch
-# execs the command, and env, valgrind and the installed launcher exec the program in turn.
+# Waits until the program's own window, of class "Vornelt" (WM_CLASS, set from its first
+# map), is mapped: found by its class, not its title, since a window manager's frame can
+# carry the client's title (mutter 48 draws X title bars in a client of its own,
+# mutter-x11-frames, whose frame windows are named like the client). Of those, the
+# window is the program's by the process that owns it: its _NET_WM_PID is VT_PID. The
+# toolkit sets that property only when it finds a window manager at start-up; without
+# one the one such window that names no process is taken. VT_PID is the program's own
+# process under any wrapper: vt_launch execs the command, and env, valgrind and the
+# installed launcher exec the program in turn.
 vt_program_window() {
   local id pid unowned=()
-  for id in $(xdotool search --onlyvisible --name '^Vornelt$' 2>/dev/null || true); do
+  for id in $(xdotool search --onlyvisible --class '^Vornelt$' 2>/dev/null || true); do
     pid=$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '/= / { print $NF }')
     if [[ "$pid" == "$VT_PID" ]]; then echo "$id"; return 0; fi
     [[ -n "$pid" ]] || unowned+=("$id")
@@ -173,7 +175,7 @@ vt_program_window() {
 # shellcheck disable=SC2120  # SECONDS is optional; most callers take the default
 vt_wait_window() {
   [[ -n "$VT_PID" ]] || vt_fail "vt_wait_window without a program"
-  vt_wait_for "${1:-60}" "a window named Vornelt of process $VT_PID was mapped" "$VT_PID" vt_found_window ||
+  vt_wait_for "${1:-60}" "a window of class Vornelt of process $VT_PID was mapped" "$VT_PID" vt_found_window ||
     vt_fail "$VT_WAIT_ERROR"
   # Keys go to the window with the input focus, which no one gives it on a bare server.
   xdotool windowfocus "$VT_WIN" 2>/dev/null || true

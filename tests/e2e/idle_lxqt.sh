@@ -15,8 +15,8 @@
 #   Escape: status 0, nothing printed.
 #
 # lxqt-powermanagement 2 (Debian 13; 1.2 on Debian 12 makes no such request) asks the X
-# server for its DPMS timeouts as it starts, and ends on a server without DPMS, which
-# every virtual X server is: there it runs with the DPMS stand-in preloaded
+# server for its DPMS timeouts as it starts, and ends on a server without DPMS, as every
+# virtual X server tried there is: so it runs with the DPMS stand-in preloaded
 # (dpms_stand_in.c), which answers those requests as a server whose DPMS timeouts are 0.
 # Usage: idle_lxqt.sh PROGRAM INHIBIT_SERVICE DPMS_STAND_IN
 set -euo pipefail

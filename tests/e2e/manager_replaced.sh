@@ -64,7 +64,7 @@ for case_line in "${cases[@]}"; do
     vt_wait_manager
   fi
   # The window as the program shows it; no focus given by the test (vt_wait_window would).
-  vt_wait_for 60 "a window named Vornelt of process $VT_PID was mapped" "$VT_PID" vt_found_window ||
+  vt_wait_for 60 "a window of class Vornelt of process $VT_PID was mapped" "$VT_PID" vt_found_window ||
     vt_fail "$name: $VT_WAIT_ERROR"
   vt_row "$name: before, full screen with the focus" 30 held_state full
   if [[ $state == window ]]; then
