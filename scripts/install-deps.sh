@@ -70,6 +70,8 @@ test_packages=(
   # DPMS header of the stand-in that answers version 2's DPMS requests on Xvfb
   # (tests/e2e/dpms_stand_in.c)
   lxqt-powermanagement libxcb-dpms0-dev
+  # KDE's session manager with its screen locker (plasma-workspace: ksmserver)
+  plasma-workspace
   # memory and allocation checks
   valgrind heaptrack
   # menu entry and manual page checks

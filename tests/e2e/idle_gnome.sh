@@ -31,12 +31,18 @@ done
 for tool in mutter dbus-send gsettings xset; do
   command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
 done
-# gnome-session 48 (Debian 13) has no session management of its own to start by hand
-# (no --builtin): it runs only as systemd's user service, which a test cannot stand up on
-# a private bus. There the test cannot look: skipped, saying so.
-if ! "$gnome_session" --help 2>&1 | grep -q -- '--builtin'; then
-  echo "SKIP: $gnome_session ($(dpkg-query -W -f '${Version}' gnome-session-bin 2>/dev/null || echo '?')) has no --builtin: it runs only under systemd's user session"
-  exit 77
+# How gnome-session starts without systemd's user session, which a test cannot stand up
+# on a private bus: 43 (Debian 12) by its own session management, asked for with
+# --builtin; 46 dropped the option, but 48 (Debian 13) still falls back to that start by
+# itself when it cannot start its systemd target, and says so in its log. 49 removes the
+# fallback: there the test cannot look, and fails saying so.
+version=$(dpkg-query -W -f '${Version}' gnome-session-bin 2>/dev/null) ||
+  vt_fail "no version of gnome-session-bin known to dpkg"
+startup=()
+if dpkg --compare-versions "$version" lt 46; then
+  startup=(--builtin)
+elif dpkg --compare-versions "$version" ge 49; then
+  vt_fail "gnome-session $version has no start without systemd's user session"
 fi
 
 trap vt_daemon_home_stop EXIT
@@ -50,9 +56,17 @@ printf '[GNOME Session]\nName=Vornelt test\nRequiredComponents=\n' \
   >"$XDG_CONFIG_HOME/gnome-session/sessions/vornelt-test.session"
 
 vt_daemon_start mutter org.gnome.Mutter.IdleMonitor mutter --x11 --replace
-vt_daemon_start gnome-session org.gnome.SessionManager "$gnome_session" --builtin \
+vt_daemon_start gnome-session org.gnome.SessionManager "$gnome_session" "${startup[@]}" \
   --session=vornelt-test --autostart="$home/autostart" --disable-acceleration-check
 vt_daemon_start proxy org.freedesktop.ScreenSaver "$proxy"
+if (( ${#startup[@]} == 0 )); then
+  fallback() {
+    VT_SEEN="its log: $(grep -m1 -o 'Falling back to non-systemd startup procedure' "$home/gnome-session.log" ||
+      echo "no fallback said")"
+    [[ $VT_SEEN == *Falling* ]]
+  }
+  vt_row "gnome-session $version: its own start, not systemd's" 0 fallback
+fi
 
 # One call to the session manager: prints the reply's values, one a line ("uint32 0",
 # "boolean true", "object path \"...\"", "string \"...\"").

@@ -21,15 +21,16 @@
 //     "ready" is the first line, written once every name is owned.
 //   inhibit_service logind LOG
 //     On the system bus of DBUS_SYSTEM_BUS_ADDRESS, the little of logind and of the
-//     display manager (LightDM) that xscreensaver's helper (xscreensaver-systemd) and a
-//     screen locker ask for, each of which ends unless the system bus has a logind: it
-//     owns org.freedesktop.login1 and org.freedesktop.DisplayManager and answers, logged
-//     to LOG:
+//     display manager (LightDM) that xscreensaver's helper (xscreensaver-systemd), a
+//     screen locker and a power manager ask for, each of which ends (or does nothing)
+//     unless the system bus has a logind: it owns org.freedesktop.login1 and
+//     org.freedesktop.DisplayManager and answers, logged to LOG:
 //       Inhibit SENDER "WHAT" "WHO" "WHY" "MODE" -> fd
 //                          (org.freedesktop.login1.Manager at /org/freedesktop/login1:
 //                           the fd is the read end of a pipe whose write end it holds
 //                           until it ends)
 //       GetSessionByPID SENDER PID -> /org/freedesktop/login1/session/test
+//       GetSession SENDER "ID" -> /org/freedesktop/login1/session/test
 //                          (the same interface)
 //       CanSuspend SENDER -> yes
 //       Suspend SENDER INTERACTIVE
@@ -209,6 +210,18 @@ bool systemCall(Service& service, DBusConnection* connection, DBusMessage* messa
         dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
         logLine(service.log,
                 "GetSessionByPID " + sender + " " + std::to_string(pid) + " -> " + kSession);
+        DBusMessage* answer = dbus_message_new_method_return(message);
+        dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &kSession, DBUS_TYPE_INVALID);
+        send(connection, answer);
+        return true;
+    }
+    // The caller's own session ("auto") or one by its id: always the one session.
+    if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
+        is(member, "GetSession") && dbus_message_has_signature(message, "s")) {
+        const char* id = nullptr;
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &id, DBUS_TYPE_INVALID);
+        logLine(service.log,
+                "GetSession " + sender + " " + quoted(id ? id : "") + " -> " + kSession);
         DBusMessage* answer = dbus_message_new_method_return(message);
         dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &kSession, DBUS_TYPE_INVALID);
         send(connection, answer);
