@@ -61,6 +61,18 @@
 #                                 first, each waited for (also one that is not the script's
 #                                 child, such as a helper a daemon started)
 #   vt_bus_owned NAME             a check: NAME has an owner on the private session bus
+#   vt_daemon_tools TOOL...       fail at once, naming it, unless each TOOL is a program on
+#                                 PATH or an executable path
+#   vt_session_call PATH INTERFACE.METHOD [TYPE:ARG...]
+#                                 call the session manager (org.gnome.SessionManager, as
+#                                 gnome-session and cinnamon-session serve it) on the private
+#                                 session bus; prints the reply's values, one a line
+#                                 ("uint32 0", "boolean true", "object path \"...\"")
+#   vt_session_inhibitors_are WANT
+#                                 a check: the applications of the session manager's
+#                                 inhibitors are exactly WANT (", " between them; "" none)
+#   vt_logind_unlock              the user unlocks: input (the X server's saver reset) and
+#                                 the stand-in logind's Session.Unlock of its one session
 
 VT_BUS_ADDRESS="" VT_BUS_PID="" VT_BUS_DIR=""
 VT_SYSTEM_BUS_ADDRESS="" VT_SYSTEM_BUS_PID="" VT_SYSTEM_BUS_DIR=""
@@ -254,3 +266,37 @@ vt_daemons_stop() {
   VT_DAEMON_PIDS=()
 }
 vt_pid_ended() { ! vt_pid_alive "$1"; }
+
+vt_daemon_tools() {
+  local tool
+  for tool in "$@"; do
+    if [[ $tool == */* ]]; then
+      [[ -x $tool ]] || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
+    else
+      command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
+    fi
+  done
+}
+
+vt_session_call() {
+  local path=$1 method=$2
+  shift 2
+  dbus-send --session --print-reply=literal --reply-timeout=5000 \
+    --dest=org.gnome.SessionManager "$path" "$method" "$@"
+}
+
+vt_session_inhibitors_are() {
+  local path apps=""
+  for path in $(vt_session_call /org/gnome/SessionManager org.gnome.SessionManager.GetInhibitors |
+                grep -o '/org/gnome/SessionManager/Inhibitor[0-9]*'); do
+    apps+="${apps:+, }$(vt_session_call "$path" org.gnome.SessionManager.Inhibitor.GetAppId | awk '{ print $NF }')"
+  done
+  VT_SEEN="inhibitors: ${apps:-none}"
+  [[ $apps == "$1" ]]
+}
+
+vt_logind_unlock() {
+  xset s reset
+  dbus-send --system --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1/session/test \
+    org.freedesktop.login1.Session.Unlock >/dev/null
+}

@@ -34,9 +34,7 @@ program=$1
 delay=15   # s, the session's idle delay
 margin=15  # s
 
-for tool in muffin cinnamon-session csd-screensaver-proxy cinnamon-screensaver dbus-send dbus-monitor gsettings xset convert; do
-  command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
-done
+vt_daemon_tools muffin cinnamon-session csd-screensaver-proxy cinnamon-screensaver dbus-send dbus-monitor gsettings xset convert
 
 trap vt_daemon_home_stop EXIT
 vt_daemon_home cinnamon
@@ -78,14 +76,6 @@ vt_wait_for 30 "dbus-monitor listens" "$monitor_pid" monitoring || vt_fail "$VT_
 vt_daemon_start screensaver org.cinnamon.ScreenSaver cinnamon-screensaver --hold
 screensaver_pid=$VT_DAEMON_PID
 
-# One call to the session manager: prints the reply's values, one a line.
-session_call() {  # PATH INTERFACE.METHOD [TYPE:ARG...]
-  local path=$1 method=$2
-  shift 2
-  dbus-send --session --print-reply=literal --reply-timeout=5000 \
-    --dest=org.gnome.SessionManager "$path" "$method" "$@"
-}
-
 # The presence (0 available, 3 idle), whether the idle flag (8) is inhibited, and the
 # screensaver's activations so far.
 VT_PRESENCE="" VT_INHIBITED="" VT_ACTIVATIONS=0
@@ -95,9 +85,9 @@ idle_state() {
     VT_SEEN="cinnamon-screensaver or dbus-monitor has ended"
     return 1
   fi
-  if ! presence=$(session_call /org/gnome/SessionManager/Presence org.freedesktop.DBus.Properties.Get \
+  if ! presence=$(vt_session_call /org/gnome/SessionManager/Presence org.freedesktop.DBus.Properties.Get \
          string:org.gnome.SessionManager.Presence string:status) ||
-     ! inhibited=$(session_call /org/gnome/SessionManager org.gnome.SessionManager.IsInhibited uint32:8); then
+     ! inhibited=$(vt_session_call /org/gnome/SessionManager org.gnome.SessionManager.IsInhibited uint32:8); then
     VT_SEEN="cinnamon-session did not answer"
     return 1
   fi
@@ -118,25 +108,15 @@ screensaver_inactive() {
   VT_SEEN="the screensaver active: ${active##* }"
   [[ ${active##* } == false ]]
 }
-# The inhibitors' applications, as cinnamon-session lists them, are exactly WANT ("" none).
-inhibitors_are() {  # WANT
-  local path apps=""
-  for path in $(session_call /org/gnome/SessionManager org.gnome.SessionManager.GetInhibitors |
-                grep -o '/org/gnome/SessionManager/Inhibitor[0-9]*'); do
-    apps+="${apps:+, }$(session_call "$path" org.gnome.SessionManager.Inhibitor.GetAppId | awk '{ print $NF }')"
-  done
-  VT_SEEN="inhibitors: ${apps:-none}"
-  [[ $apps == "$1" ]]
-}
 
-vt_row "before the program: no inhibitor" 0 inhibitors_are ""
+vt_row "before the program: no inhibitor" 0 vt_session_inhibitors_are ""
 
 # The idle count starts with the program (the X server's idle time since its start may
 # be near the delay already); the program's hold must come before the delay has passed.
 xset s reset
 vt_daemon_program "$program" vt_wm_full_screen
 vt_row "full screen: the idle flag inhibited, through the proxy" 30 held
-vt_row "full screen: the one inhibitor is the program's" 0 inhibitors_are Vornelt
+vt_row "full screen: the one inhibitor is the program's" 0 vt_session_inhibitors_are Vornelt
 # The count starts here, with the hold taken (a slow start-up may have let the delay pass).
 xset s reset
 vt_row "full screen: presence available, the inhibitor held, no activation at every sample for $(( delay + margin )) s" \
@@ -144,7 +124,7 @@ vt_row "full screen: presence available, the inhibitor held, no activation at ev
 
 vt_key f
 vt_row "\"f\": a window" 30 vt_wm_windowed
-vt_row "\"f\": no inhibitor left" 10 inhibitors_are ""
+vt_row "\"f\": no inhibitor left" 10 vt_session_inhibitors_are ""
 vt_row "\"f\": the presence idle, not inhibited, and the screensaver on within $(( delay + margin )) s" \
   $(( delay + margin )) idle
 
@@ -153,7 +133,7 @@ vt_key shift
 vt_row "a key: the screensaver ends" 30 screensaver_inactive
 vt_escape 30
 vt_row "Escape: ends with status 0, nothing printed" 0 vt_ended_quietly
-vt_row "Escape: no inhibitor left" 0 inhibitors_are ""
+vt_row "Escape: no inhibitor left" 0 vt_session_inhibitors_are ""
 
 vt_note "$(( SECONDS - VT_ROWS_START )) s from start to end"
 vt_rows_verdict

@@ -25,12 +25,8 @@ margin=15  # s
 
 gnome_session=/usr/libexec/gnome-session-binary
 proxy=/usr/libexec/gsd-screensaver-proxy
-for tool in "$gnome_session" "$proxy"; do
-  [[ -x $tool ]] || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
-done
-for tool in mutter dbus-send gsettings xset; do
-  command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
-done
+vt_daemon_tools "$gnome_session" "$proxy"
+vt_daemon_tools mutter dbus-send gsettings xset
 # How gnome-session starts without systemd's user session, which a test cannot stand up
 # on a private bus: 43 (Debian 12) by its own session management, asked for with
 # --builtin; 46 dropped the option, but 48 (Debian 13) still falls back to that start by
@@ -68,23 +64,14 @@ if (( ${#startup[@]} == 0 )); then
   vt_row "gnome-session $version: its own start, not systemd's" 0 fallback
 fi
 
-# One call to the session manager: prints the reply's values, one a line ("uint32 0",
-# "boolean true", "object path \"...\"", "string \"...\"").
-session_call() {  # PATH INTERFACE.METHOD [TYPE:ARG...]
-  local path=$1 method=$2
-  shift 2
-  dbus-send --session --print-reply=literal --reply-timeout=5000 \
-    --dest=org.gnome.SessionManager "$path" "$method" "$@"
-}
-
 # Checks (each sample two calls, quick enough for a sample a second on a loaded machine).
 # The presence (0 available, 3 idle) and whether the idle flag (8) is inhibited.
 VT_PRESENCE="" VT_INHIBITED=""
 idle_state() {
   local presence inhibited
-  if ! presence=$(session_call /org/gnome/SessionManager/Presence org.freedesktop.DBus.Properties.Get \
+  if ! presence=$(vt_session_call /org/gnome/SessionManager/Presence org.freedesktop.DBus.Properties.Get \
          string:org.gnome.SessionManager.Presence string:status) ||
-     ! inhibited=$(session_call /org/gnome/SessionManager org.gnome.SessionManager.IsInhibited uint32:8); then
+     ! inhibited=$(vt_session_call /org/gnome/SessionManager org.gnome.SessionManager.IsInhibited uint32:8); then
     VT_SEEN="gnome-session did not answer"
     return 1
   fi
@@ -93,22 +80,12 @@ idle_state() {
 }
 held() { idle_state && [[ $VT_PRESENCE == 0 && $VT_INHIBITED == true ]]; }
 idle() { idle_state && [[ $VT_PRESENCE == 3 && $VT_INHIBITED == false ]]; }
-# The inhibitors' applications, as gnome-session lists them, are exactly WANT ("" none).
-inhibitors_are() {  # WANT
-  local path apps=""
-  for path in $(session_call /org/gnome/SessionManager org.gnome.SessionManager.GetInhibitors |
-                grep -o '/org/gnome/SessionManager/Inhibitor[0-9]*'); do
-    apps+="${apps:+, }$(session_call "$path" org.gnome.SessionManager.Inhibitor.GetAppId | awk '{ print $NF }')"
-  done
-  VT_SEEN="inhibitors: ${apps:-none}"
-  [[ $apps == "$1" ]]
-}
 
-vt_row "before the program: no inhibitor" 0 inhibitors_are ""
+vt_row "before the program: no inhibitor" 0 vt_session_inhibitors_are ""
 
 vt_daemon_program "$program" vt_wm_full_screen
 vt_row "full screen: the idle flag inhibited, through the proxy" 30 held
-vt_row "full screen: the one inhibitor is the program's" 0 inhibitors_are Vornelt
+vt_row "full screen: the one inhibitor is the program's" 0 vt_session_inhibitors_are Vornelt
 # The count starts here, with the hold taken (a slow start-up may have let the delay pass).
 xset s reset
 vt_row "full screen: presence available and the inhibitor held at every sample for $(( delay + margin )) s" \
@@ -116,13 +93,13 @@ vt_row "full screen: presence available and the inhibitor held at every sample f
 
 vt_key f
 vt_row "\"f\": a window" 30 vt_wm_windowed
-vt_row "\"f\": no inhibitor left" 10 inhibitors_are ""
+vt_row "\"f\": no inhibitor left" 10 vt_session_inhibitors_are ""
 vt_row "\"f\": the presence idle, not inhibited, within $(( delay + margin )) s" \
   $(( delay + margin )) idle
 
 vt_escape 30
 vt_row "Escape: ends with status 0, nothing printed" 0 vt_ended_quietly
-vt_row "Escape: no inhibitor left" 0 inhibitors_are ""
+vt_row "Escape: no inhibitor left" 0 vt_session_inhibitors_are ""
 
 vt_note "$(( SECONDS - VT_ROWS_START )) s from start to end"
 vt_rows_verdict

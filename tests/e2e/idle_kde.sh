@@ -26,9 +26,7 @@ timeout=1  # min, the screen locker's Timeout (its least)
 margin=15  # s
 lock=$(( timeout * 60 ))  # s
 
-for tool in ksmserver dbus-send; do
-  command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
-done
+vt_daemon_tools ksmserver dbus-send
 
 trap vt_daemon_home_stop EXIT
 vt_daemon_home kde
@@ -67,9 +65,7 @@ vt_row "\"f\": a window" 30 vt_windowed_size
 vt_row "\"f\": locked within $(( lock + margin )) s" $(( lock + margin )) locked
 
 # The user unlocks (the typing is input), and logind tells the session.
-xset s reset
-dbus-send --system --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1/session/test \
-  org.freedesktop.login1.Session.Unlock >/dev/null
+vt_logind_unlock
 vt_row "logind's Unlock: not locked" 10 not_locked
 
 vt_escape 30

@@ -24,9 +24,7 @@ saver=20   # s, the X server's saver timeout
 after=1    # s, light-locker's lock after the saver came on
 margin=15  # s
 
-for tool in light-locker xset dbus-send; do
-  command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
-done
+vt_daemon_tools light-locker xset dbus-send
 
 trap vt_daemon_home_stop EXIT
 vt_daemon_home light-locker
@@ -115,9 +113,7 @@ vt_row "\"f\": light-locker active and the lock asked within $(( saver + after +
 # The user unlocks at LightDM's greeter (the typing is input: the X server's saver goes
 # off), and logind tells the session (light-locker's blank window holds the keyboard
 # until then).
-xset s reset
-dbus-send --system --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1/session/test \
-  org.freedesktop.login1.Session.Unlock >/dev/null
+vt_logind_unlock
 vt_row "unlocked: light-locker inactive" 10 locker_state_inactive
 vt_escape 30
 vt_row "Escape: ends with status 0, nothing printed" 0 vt_ended_quietly

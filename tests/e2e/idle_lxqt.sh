@@ -25,9 +25,7 @@ program=$1 service=$2 dpms_stand_in=$3
 idle=45    # s, the power manager's idle time on AC power
 margin=30  # s
 
-for tool in lxqt-powermanagement xset; do
-  command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
-done
+vt_daemon_tools lxqt-powermanagement xset
 
 trap vt_daemon_home_stop EXIT
 vt_daemon_home lxqt

@@ -35,9 +35,7 @@ program=$1
 delay=60   # s: mate-session's shortest idle-delay, a minute
 margin=40  # s
 
-for tool in mate-session mate-screensaver mate-screensaver-command dbus-send; do
-  command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
-done
+vt_daemon_tools mate-session mate-screensaver mate-screensaver-command dbus-send
 trap vt_daemon_home_stop EXIT
 vt_daemon_home mate
 vt_screen_size

@@ -33,9 +33,7 @@ timeout=$(( blank * 60 ))  # s
 xfconfd=$(dpkg -L xfconf 2>/dev/null | grep '/xfconfd$' | head -n1) || true
 [[ -x $xfconfd ]] || vt_fail "no xfconfd (scripts/install-deps.sh test installs xfconf)"
 [[ -x $saver_probe ]] || vt_fail "no saver probe at $saver_probe"
-for tool in xfce4-power-manager xfconf-query xset; do
-  command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs it)"
-done
+vt_daemon_tools xfce4-power-manager xfconf-query xset
 
 version=$(dpkg-query -W -f '${Version}' xfce4-power-manager 2>/dev/null) ||
   vt_fail "no version of xfce4-power-manager known to dpkg"

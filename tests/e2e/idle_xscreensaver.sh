@@ -33,9 +33,7 @@ timeout=60  # s: xscreensaver's shortest
 margin=20   # s
 
 [[ -x "$service" ]] || vt_fail "no inhibit service at $service"
-for tool in xscreensaver xscreensaver-command; do
-  command -v "$tool" >/dev/null || vt_fail "no $tool (scripts/install-deps.sh test installs xscreensaver)"
-done
+vt_daemon_tools xscreensaver xscreensaver-command
 helper_pid=""
 # shellcheck disable=SC2317  # run by the EXIT trap
 finish() {
