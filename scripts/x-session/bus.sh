@@ -71,12 +71,24 @@
 #   vt_session_inhibitors_are WANT
 #                                 a check: the applications of the session manager's
 #                                 inhibitors are exactly WANT (", " between them; "" none)
+#   vt_session_presence NAME      a check's half: the session manager's presence and whether
+#                                 its idle flag (8) is inhibited; sets VT_PRESENCE (0
+#                                 available, 3 idle), VT_INHIBITED (true, false) and VT_SEEN,
+#                                 and fails, saying that NAME did not answer, when it cannot
+#   vt_session_idle_rows SECONDS HELD HELD_SAYS IDLE IDLE_SAYS
+#                                 the rows of a session manager's idle test, once the program
+#                                 is up full screen (vt_daemon_program): the idle flag held
+#                                 (check HELD) with the program's inhibitor the one there,
+#                                 then HELD at every sample for SECONDS from an X reset; "f":
+#                                 a window, no inhibitor left, and IDLE within SECONDS. The
+#                                 rows name HELD_SAYS and IDLE_SAYS
 #   vt_logind_unlock              the user unlocks: input (the X server's saver reset) and
 #                                 the stand-in logind's Session.Unlock of its one session
 
 VT_BUS_ADDRESS="" VT_BUS_PID="" VT_BUS_DIR=""
 VT_SYSTEM_BUS_ADDRESS="" VT_SYSTEM_BUS_PID="" VT_SYSTEM_BUS_DIR=""
 VT_LAUNCHED_PID="" VT_LAUNCHED_ADDRESS=""  # the last bus of vt_bus_launch
+VT_PRESENCE="" VT_INHIBITED=""  # vt_session_presence
 
 vt_bus_start() {
   VT_BUS_DIR=$(mktemp -d /tmp/vornelt-bus.XXXXXX)
@@ -293,6 +305,31 @@ vt_session_inhibitors_are() {
   done
   VT_SEEN="inhibitors: ${apps:-none}"
   [[ $apps == "$1" ]]
+}
+
+vt_session_presence() {
+  local presence inhibited
+  if ! presence=$(vt_session_call /org/gnome/SessionManager/Presence org.freedesktop.DBus.Properties.Get \
+         string:org.gnome.SessionManager.Presence string:status) ||
+     ! inhibited=$(vt_session_call /org/gnome/SessionManager org.gnome.SessionManager.IsInhibited uint32:8); then
+    VT_SEEN="$1 did not answer"
+    return 1
+  fi
+  VT_PRESENCE=${presence##* } VT_INHIBITED=${inhibited##* }
+  VT_SEEN="presence $VT_PRESENCE (0 available, 3 idle), idle inhibited: $VT_INHIBITED"
+}
+
+vt_session_idle_rows() {
+  local seconds=$1 held=$2 held_says=$3 idle=$4 idle_says=$5
+  vt_row "full screen: the idle flag inhibited, through the proxy" 30 "$held"
+  vt_row "full screen: the one inhibitor is the program's" 0 vt_session_inhibitors_are Vornelt
+  # The count starts here, with the hold taken (a slow start-up may have let the delay pass).
+  xset s reset
+  vt_row "full screen: $held_says at every sample for $seconds s" 0 vt_holds "$seconds" "held" "$held"
+  vt_key f
+  vt_row "\"f\": a window" 30 vt_wm_windowed
+  vt_row "\"f\": no inhibitor left" 10 vt_session_inhibitors_are ""
+  vt_row "\"f\": $idle_says within $seconds s" "$seconds" "$idle"
 }
 
 vt_logind_unlock() {

@@ -76,27 +76,20 @@ vt_wait_for 30 "dbus-monitor listens" "$monitor_pid" monitoring || vt_fail "$VT_
 vt_daemon_start screensaver org.cinnamon.ScreenSaver cinnamon-screensaver --hold
 screensaver_pid=$VT_DAEMON_PID
 
-# The presence (0 available, 3 idle), whether the idle flag (8) is inhibited, and the
-# screensaver's activations so far.
-VT_PRESENCE="" VT_INHIBITED="" VT_ACTIVATIONS=0
+# The session's presence and idle flag (vt_session_presence), and the screensaver's
+# activations so far.
+VT_ACTIVATIONS=0
 idle_state() {
-  local presence inhibited line
+  local line
   if ! vt_pid_alive "$screensaver_pid" || ! vt_pid_alive "$monitor_pid"; then
     VT_SEEN="cinnamon-screensaver or dbus-monitor has ended"
     return 1
   fi
-  if ! presence=$(vt_session_call /org/gnome/SessionManager/Presence org.freedesktop.DBus.Properties.Get \
-         string:org.gnome.SessionManager.Presence string:status) ||
-     ! inhibited=$(vt_session_call /org/gnome/SessionManager org.gnome.SessionManager.IsInhibited uint32:8); then
-    VT_SEEN="cinnamon-session did not answer"
-    return 1
-  fi
+  vt_session_presence cinnamon-session || return 1
   VT_ACTIVATIONS=0
   while read -r line; do [[ $line != "boolean true" ]] || VT_ACTIVATIONS=$(( VT_ACTIVATIONS + 1 )); done \
     <"$home/active.log"
-  VT_PRESENCE=${presence##* } VT_INHIBITED=${inhibited##* }
-  VT_SEEN="presence $VT_PRESENCE (0 available, 3 idle), idle inhibited: $VT_INHIBITED,"
-  VT_SEEN+=" the screensaver's activations: $VT_ACTIVATIONS"
+  VT_SEEN+=", the screensaver's activations: $VT_ACTIVATIONS"
 }
 held() { idle_state && [[ $VT_PRESENCE == 0 && $VT_INHIBITED == true ]] && (( VT_ACTIVATIONS == 0 )); }
 idle() { idle_state && [[ $VT_PRESENCE == 3 && $VT_INHIBITED == false ]] && (( VT_ACTIVATIONS >= 1 )); }
@@ -115,18 +108,8 @@ vt_row "before the program: no inhibitor" 0 vt_session_inhibitors_are ""
 # be near the delay already); the program's hold must come before the delay has passed.
 xset s reset
 vt_daemon_program "$program" vt_wm_full_screen
-vt_row "full screen: the idle flag inhibited, through the proxy" 30 held
-vt_row "full screen: the one inhibitor is the program's" 0 vt_session_inhibitors_are Vornelt
-# The count starts here, with the hold taken (a slow start-up may have let the delay pass).
-xset s reset
-vt_row "full screen: presence available, the inhibitor held, no activation at every sample for $(( delay + margin )) s" \
-  0 vt_holds $(( delay + margin )) "held" held
-
-vt_key f
-vt_row "\"f\": a window" 30 vt_wm_windowed
-vt_row "\"f\": no inhibitor left" 10 vt_session_inhibitors_are ""
-vt_row "\"f\": the presence idle, not inhibited, and the screensaver on within $(( delay + margin )) s" \
-  $(( delay + margin )) idle
+vt_session_idle_rows $(( delay + margin )) held "presence available, the inhibitor held, no activation" \
+  idle "the presence idle, not inhibited, and the screensaver on"
 
 # The key reaches the screensaver, which has the keyboard while it is on (no lock).
 vt_key shift

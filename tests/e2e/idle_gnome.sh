@@ -65,37 +65,14 @@ if (( ${#startup[@]} == 0 )); then
 fi
 
 # Checks (each sample two calls, quick enough for a sample a second on a loaded machine).
-# The presence (0 available, 3 idle) and whether the idle flag (8) is inhibited.
-VT_PRESENCE="" VT_INHIBITED=""
-idle_state() {
-  local presence inhibited
-  if ! presence=$(vt_session_call /org/gnome/SessionManager/Presence org.freedesktop.DBus.Properties.Get \
-         string:org.gnome.SessionManager.Presence string:status) ||
-     ! inhibited=$(vt_session_call /org/gnome/SessionManager org.gnome.SessionManager.IsInhibited uint32:8); then
-    VT_SEEN="gnome-session did not answer"
-    return 1
-  fi
-  VT_PRESENCE=${presence##* } VT_INHIBITED=${inhibited##* }
-  VT_SEEN="presence $VT_PRESENCE (0 available, 3 idle), idle inhibited: $VT_INHIBITED"
-}
-held() { idle_state && [[ $VT_PRESENCE == 0 && $VT_INHIBITED == true ]]; }
-idle() { idle_state && [[ $VT_PRESENCE == 3 && $VT_INHIBITED == false ]]; }
+held() { vt_session_presence gnome-session && [[ $VT_PRESENCE == 0 && $VT_INHIBITED == true ]]; }
+idle() { vt_session_presence gnome-session && [[ $VT_PRESENCE == 3 && $VT_INHIBITED == false ]]; }
 
 vt_row "before the program: no inhibitor" 0 vt_session_inhibitors_are ""
 
 vt_daemon_program "$program" vt_wm_full_screen
-vt_row "full screen: the idle flag inhibited, through the proxy" 30 held
-vt_row "full screen: the one inhibitor is the program's" 0 vt_session_inhibitors_are Vornelt
-# The count starts here, with the hold taken (a slow start-up may have let the delay pass).
-xset s reset
-vt_row "full screen: presence available and the inhibitor held at every sample for $(( delay + margin )) s" \
-  0 vt_holds $(( delay + margin )) "held" held
-
-vt_key f
-vt_row "\"f\": a window" 30 vt_wm_windowed
-vt_row "\"f\": no inhibitor left" 10 vt_session_inhibitors_are ""
-vt_row "\"f\": the presence idle, not inhibited, within $(( delay + margin )) s" \
-  $(( delay + margin )) idle
+vt_session_idle_rows $(( delay + margin )) held "presence available and the inhibitor held" \
+  idle "the presence idle, not inhibited,"
 
 vt_escape 30
 vt_row "Escape: ends with status 0, nothing printed" 0 vt_ended_quietly

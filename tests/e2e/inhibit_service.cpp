@@ -197,6 +197,22 @@ void conclude(Service& service, Mode mode, DBusConnection* connection, DBusMessa
 
 bool is(const char* text, const char* wanted) { return text && std::strcmp(text, wanted) == 0; }
 
+// A call of logind's manager object: MEMBER with arguments of SIGNATURE.
+bool managerCall(DBusMessage* message, const char* member, const char* signature) {
+    return is(dbus_message_get_path(message), "/org/freedesktop/login1") &&
+           is(dbus_message_get_interface(message), "org.freedesktop.login1.Manager") &&
+           is(dbus_message_get_member(message), member) &&
+           dbus_message_has_signature(message, signature);
+}
+
+// Answers CALL with one value of TYPE (a D-Bus basic type, as VALUE is).
+template <typename Value>
+void answerWith(DBusConnection* connection, DBusMessage* call, int type, const Value& value) {
+    DBusMessage* answer = dbus_message_new_method_return(call);
+    dbus_message_append_args(answer, type, &value, DBUS_TYPE_INVALID);
+    send(connection, answer);
+}
+
 // The system bus's calls but logind's Inhibit: true when the message was one of them
 // (answered and logged).
 bool systemCall(Service& service, DBusConnection* connection, DBusMessage* message,
@@ -204,40 +220,30 @@ bool systemCall(Service& service, DBusConnection* connection, DBusMessage* messa
     const char* path = dbus_message_get_path(message);
     const char* interface = dbus_message_get_interface(message);
     const char* member = dbus_message_get_member(message);
-    if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
-        is(member, "GetSessionByPID") && dbus_message_has_signature(message, "u")) {
+    if (managerCall(message, "GetSessionByPID", "u")) {
         dbus_uint32_t pid = 0;
         dbus_message_get_args(message, nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
         logLine(service.log,
                 "GetSessionByPID " + sender + " " + std::to_string(pid) + " -> " + kSession);
-        DBusMessage* answer = dbus_message_new_method_return(message);
-        dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &kSession, DBUS_TYPE_INVALID);
-        send(connection, answer);
+        answerWith(connection, message, DBUS_TYPE_OBJECT_PATH, kSession);
         return true;
     }
     // The caller's own session ("auto") or one by its id: always the one session.
-    if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
-        is(member, "GetSession") && dbus_message_has_signature(message, "s")) {
+    if (managerCall(message, "GetSession", "s")) {
         const char* id = nullptr;
         dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &id, DBUS_TYPE_INVALID);
         logLine(service.log,
                 "GetSession " + sender + " " + quoted(id ? id : "") + " -> " + kSession);
-        DBusMessage* answer = dbus_message_new_method_return(message);
-        dbus_message_append_args(answer, DBUS_TYPE_OBJECT_PATH, &kSession, DBUS_TYPE_INVALID);
-        send(connection, answer);
+        answerWith(connection, message, DBUS_TYPE_OBJECT_PATH, kSession);
         return true;
     }
-    if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
-        is(member, "CanSuspend") && dbus_message_has_signature(message, "")) {
+    if (managerCall(message, "CanSuspend", "")) {
         const char* yes = "yes";
         logLine(service.log, "CanSuspend " + sender + " -> yes");
-        DBusMessage* answer = dbus_message_new_method_return(message);
-        dbus_message_append_args(answer, DBUS_TYPE_STRING, &yes, DBUS_TYPE_INVALID);
-        send(connection, answer);
+        answerWith(connection, message, DBUS_TYPE_STRING, yes);
         return true;
     }
-    if (is(path, "/org/freedesktop/login1") && is(interface, "org.freedesktop.login1.Manager") &&
-        is(member, "Suspend") && dbus_message_has_signature(message, "b")) {
+    if (managerCall(message, "Suspend", "b")) {
         dbus_bool_t interactive = FALSE;
         dbus_message_get_args(message, nullptr, DBUS_TYPE_BOOLEAN, &interactive, DBUS_TYPE_INVALID);
         logLine(service.log, "Suspend " + sender + " " + (interactive ? "true" : "false"));
